@@ -1,0 +1,245 @@
+#include "LocalDatabase.h"
+
+#include "Random.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+QString lastError(sqlite3* db) {
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no connection");
+}
+
+// rnd(x): a random number per row drawn from the program-wide generator, so that draws
+// follow the generator's seed.
+void rndFunction(sqlite3_context* ctx, int, sqlite3_value**) {
+    std::uniform_real_distribution<double> d(0.0, 1.0);
+    sqlite3_result_double(ctx, d(ProgramRandom()));
+}
+
+struct Deadline {
+    QElapsedTimer timer;
+    int limitMs;
+};
+
+int progressCheck(void* p) {
+    auto* d = static_cast<Deadline*>(p);
+    return d->timer.elapsed() > d->limitMs ? 1 : 0;
+}
+
+void execSimple(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        QString msg = err ? QString::fromUtf8(err) : lastError(db);
+        sqlite3_free(err);
+        throw DbError(msg);
+    }
+}
+
+} // namespace
+
+TLocalConnection::~TLocalConnection() { Close(); }
+
+void TLocalConnection::Close() {
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void TLocalConnection::configure() {
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_create_function(db_, "rnd", 1, SQLITE_UTF8, nullptr, rndFunction, nullptr, nullptr);
+}
+
+void TLocalConnection::Open(const QString& path, const QString& password,
+                            const std::vector<QString>& requiredTables) {
+    Close();
+    QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile())
+        throw DbError(QStringLiteral("database file not found"));
+    // An empty file would silently become a new, empty database.
+    if (fi.size() == 0)
+        throw DbError(QStringLiteral("database file is empty"));
+
+    sqlite3* db = nullptr;
+    QByteArray p = QFile::encodeName(path);
+    int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = lastError(db);
+        sqlite3_close_v2(db);
+        throw DbError(msg);
+    }
+    QByteArray key = password.toUtf8();
+    if (sqlite3_key(db, key.constData(), key.size()) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        throw DbError(QStringLiteral("cannot set the database key"));
+    }
+    // Reading the schema proves the key: a wrong password, a plain or a foreign file fail here.
+    try {
+        execSimple(db, "select count(*) from sqlite_master");
+        for (const QString& t : requiredTables) {
+            sqlite3_stmt* st = nullptr;
+            QByteArray sql = "select 1 from sqlite_master where type='table' and name=?1 collate nocase";
+            if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+                throw DbError(lastError(db));
+            QByteArray name = t.toUtf8();
+            sqlite3_bind_text(st, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
+            bool found = sqlite3_step(st) == SQLITE_ROW;
+            sqlite3_finalize(st);
+            if (!found)
+                throw DbError(QStringLiteral("table %1 is missing").arg(t));
+        }
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
+    }
+    db_ = db;
+    configure();
+}
+
+void TLocalConnection::Create(const QString& path, const QString& password) {
+    Close();
+    if (QFileInfo::exists(path))
+        throw DbError(QStringLiteral("file already exists"));
+    sqlite3* db = nullptr;
+    QByteArray p = QFile::encodeName(path);
+    int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = lastError(db);
+        sqlite3_close_v2(db);
+        throw DbError(msg);
+    }
+    QByteArray key = password.toUtf8();
+    if (key.isEmpty() || sqlite3_key(db, key.constData(), key.size()) != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        throw DbError(QStringLiteral("cannot set the database key"));
+    }
+    db_ = db;
+    configure();
+}
+
+int TField::AsInteger() const {
+    if (IsNull())
+        return 0;
+    bool ok = false;
+    qlonglong v = v_->toLongLong(&ok);
+    if (!ok) {
+        QString s = v_->toString().trimmed();
+        v = s.toLongLong(&ok);
+        if (!ok)
+            return 0;
+    }
+    return static_cast<int>(v);
+}
+
+QString TField::AsString() const { return IsNull() ? QString() : v_->toString(); }
+
+bool TField::AsBoolean() const {
+    if (IsNull())
+        return false;
+    if (v_->typeId() == QMetaType::QString) {
+        QString s = v_->toString().trimmed().toLower();
+        return s == u"true" || s == u"1" || s == u"yes" || s == u"-1";
+    }
+    return v_->toLongLong() != 0;
+}
+
+void TLocalQuery::Close() {
+    active_ = false;
+    names_.clear();
+    lowerNames_.clear();
+    rows_.clear();
+    pos_ = 0;
+}
+
+void TLocalQuery::Open(TLocalConnection& conn) { run(conn, true); }
+
+void TLocalQuery::ExecSQL(TLocalConnection& conn) {
+    Close();
+    run(conn, false);
+}
+
+void TLocalQuery::run(TLocalConnection& conn, bool keepRows) {
+    Close();
+    sqlite3* db = conn.handle();
+    if (!db)
+        throw DbError(QStringLiteral("not connected"));
+    QByteArray sql = SQL.toUtf8();
+    const char* tail = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &st, &tail) != SQLITE_OK || !st) {
+        QString msg = st ? lastError(db) : (sqlite3_errcode(db) != SQLITE_OK ? lastError(db) : QStringLiteral("empty statement"));
+        sqlite3_finalize(st);
+        throw DbError(msg);
+    }
+    // One statement per call: a second one would otherwise be dropped without a word.
+    for (const char* t = tail; t && *t; ++t) {
+        if (*t != ' ' && *t != '\n' && *t != '\r' && *t != '\t' && *t != ';') {
+            sqlite3_finalize(st);
+            throw DbError(QStringLiteral("more than one statement"));
+        }
+    }
+
+    Deadline deadline{{}, conn.commandTimeoutMs};
+    deadline.timer.start();
+    sqlite3_progress_handler(db, 1000, progressCheck, &deadline);
+
+    const int cols = sqlite3_column_count(st);
+    std::vector<std::vector<QVariant>> rows;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!keepRows)
+            continue;
+        std::vector<QVariant> row(cols);
+        for (int c = 0; c < cols; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: row[c] = QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, c))); break;
+            case SQLITE_FLOAT: row[c] = QVariant(sqlite3_column_double(st, c)); break;
+            case SQLITE_NULL: row[c] = QVariant(); break;
+            default: {
+                const char* txt = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                row[c] = QVariant(QString::fromUtf8(txt, sqlite3_column_bytes(st, c)));
+            }
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    if (rc != SQLITE_DONE) {
+        QString msg = rc == SQLITE_INTERRUPT ? QStringLiteral("statement timed out") : lastError(db);
+        sqlite3_finalize(st);
+        throw DbError(msg);
+    }
+    if (keepRows) {
+        names_.reserve(cols);
+        for (int c = 0; c < cols; ++c) {
+            names_.push_back(QString::fromUtf8(sqlite3_column_name(st, c)));
+            lowerNames_.push_back(names_.back().toLower());
+        }
+        rows_ = std::move(rows);
+        active_ = true;
+    }
+    sqlite3_finalize(st);
+}
+
+int TLocalQuery::columnIndex(const QString& name) const {
+    const QString lower = name.toLower();
+    for (std::size_t i = 0; i < lowerNames_.size(); ++i)
+        if (lowerNames_[i] == lower)
+            return static_cast<int>(i);
+    return -1;
+}
+
+TField TLocalQuery::FieldByName(const QString& name) const {
+    int i = columnIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("field %1 not found").arg(name));
+    if (Eof())
+        throw DbError(QStringLiteral("no current row"));
+    return TField(&rows_[pos_][static_cast<std::size_t>(i)]);
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include <QString>
+
+// The folder of the running executable, ending in '/'. Every file of the program folder
+// (database, settings, packs) is found relative to it, so the folder can be moved anywhere.
+QString ProgramFolder();
+
+// Tests point the program folder elsewhere; an empty path restores the real one.
+void SetProgramFolderOverride(const QString& folder);
