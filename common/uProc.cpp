@@ -1,0 +1,4 @@
+#include "uProc.h"
+
+TDriverInfoRecord TDriverInfo;
+TURLInfoRecord TURLInfo;
