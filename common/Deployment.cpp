@@ -19,22 +19,20 @@ DeploymentSettings ReadDeploymentSettings(const QString& path) {
     d.serverHost = ini.value(QStringLiteral("Server/Host")).toString();
     bool ok = false;
     int port = ini.value(QStringLiteral("Server/Port")).toInt(&ok);
-    if (ok && port > 0 && port < 65536)
-        d.serverPort = port;
+    if (ok && port > 0 && port < 65536) d.serverPort = port;
     int timeout = ini.value(QStringLiteral("Server/ConnectTimeoutMs")).toInt(&ok);
-    if (ok && timeout > 0)
-        d.serverConnectTimeoutMs = timeout;
+    if (ok && timeout > 0) d.serverConnectTimeoutMs = timeout;
     d.bannerBase = ini.value(QStringLiteral("Web/BannerBase")).toString();
-    if (!d.bannerBase.isEmpty() && !d.bannerBase.endsWith(u'/'))
-        d.bannerBase += u'/';
+    if (!d.bannerBase.isEmpty() && !d.bannerBase.endsWith(u'/')) d.bannerBase += u'/';
     d.siteHost = ini.value(QStringLiteral("Web/SiteHost")).toString();
     return d;
 }
 
 const DeploymentSettings& Deployment() {
-    if (!current())
-        current() = ReadDeploymentSettings(ProgramFolder() + QStringLiteral("Deployment.ini"));
+    if (!current()) current() = ReadDeploymentSettings(ProgramFolder() + QStringLiteral("Deployment.ini"));
     return *current();
 }
 
-void SetDeploymentForTests(const DeploymentSettings& s) { current() = s; }
+void SetDeploymentForTests(const DeploymentSettings& s) {
+    current() = s;
+}

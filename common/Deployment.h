@@ -4,12 +4,12 @@
 #include <QString>
 
 struct DeploymentSettings {
-    QString databasePassword;   // [Database] Password
-    QString serverHost;         // [Server] Host
-    int serverPort = 2112;      // [Server] Port
+    QString databasePassword;          // [Database] Password
+    QString serverHost;                // [Server] Host
+    int serverPort = 2112;             // [Server] Port
     int serverConnectTimeoutMs = 3000; // [Server] ConnectTimeoutMs
-    QString bannerBase;         // [Web] BannerBase: scheme and host, ending in "/"
-    QString siteHost;           // [Web] SiteHost: bare host name of the product web site
+    QString bannerBase;                // [Web] BannerBase: scheme and host, ending in "/"
+    QString siteHost;                  // [Web] SiteHost: bare host name of the product web site
 };
 
 // Reads a deployment settings file; missing keys keep the defaults above (empty texts).

@@ -7,7 +7,9 @@ std::mt19937& ProgramRandom() {
     return gen;
 }
 
-void SeedProgramRandom(std::uint32_t seed) { ProgramRandom().seed(seed); }
+void SeedProgramRandom(std::uint32_t seed) {
+    ProgramRandom().seed(seed);
+}
 
 void SeedProgramRandomFromClock() {
     auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();

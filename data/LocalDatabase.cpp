@@ -41,7 +41,9 @@ void execSimple(sqlite3* db, const char* sql) {
 
 } // namespace
 
-TLocalConnection::~TLocalConnection() { Close(); }
+TLocalConnection::~TLocalConnection() {
+    Close();
+}
 
 void TLocalConnection::Close() {
     if (db_) {
@@ -59,11 +61,9 @@ void TLocalConnection::Open(const QString& path, const QString& password,
                             const std::vector<QString>& requiredTables) {
     Close();
     QFileInfo fi(path);
-    if (!fi.exists() || !fi.isFile())
-        throw DbError(QStringLiteral("database file not found"));
+    if (!fi.exists() || !fi.isFile()) throw DbError(QStringLiteral("database file not found"));
     // An empty file would silently become a new, empty database.
-    if (fi.size() == 0)
-        throw DbError(QStringLiteral("database file is empty"));
+    if (fi.size() == 0) throw DbError(QStringLiteral("database file is empty"));
 
     sqlite3* db = nullptr;
     QByteArray p = QFile::encodeName(path);
@@ -90,8 +90,7 @@ void TLocalConnection::Open(const QString& path, const QString& password,
             sqlite3_bind_text(st, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
             bool found = sqlite3_step(st) == SQLITE_ROW;
             sqlite3_finalize(st);
-            if (!found)
-                throw DbError(QStringLiteral("table %1 is missing").arg(t));
+            if (!found) throw DbError(QStringLiteral("table %1 is missing").arg(t));
         }
     } catch (...) {
         sqlite3_close_v2(db);
@@ -103,12 +102,11 @@ void TLocalConnection::Open(const QString& path, const QString& password,
 
 void TLocalConnection::Create(const QString& path, const QString& password) {
     Close();
-    if (QFileInfo::exists(path))
-        throw DbError(QStringLiteral("file already exists"));
+    if (QFileInfo::exists(path)) throw DbError(QStringLiteral("file already exists"));
     sqlite3* db = nullptr;
     QByteArray p = QFile::encodeName(path);
-    int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(p.constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = lastError(db);
         sqlite3_close_v2(db);
@@ -124,24 +122,23 @@ void TLocalConnection::Create(const QString& path, const QString& password) {
 }
 
 int TField::AsInteger() const {
-    if (IsNull())
-        return 0;
+    if (IsNull()) return 0;
     bool ok = false;
     qlonglong v = v_->toLongLong(&ok);
     if (!ok) {
         QString s = v_->toString().trimmed();
         v = s.toLongLong(&ok);
-        if (!ok)
-            return 0;
+        if (!ok) return 0;
     }
     return static_cast<int>(v);
 }
 
-QString TField::AsString() const { return IsNull() ? QString() : v_->toString(); }
+QString TField::AsString() const {
+    return IsNull() ? QString() : v_->toString();
+}
 
 bool TField::AsBoolean() const {
-    if (IsNull())
-        return false;
+    if (IsNull()) return false;
     if (v_->typeId() == QMetaType::QString) {
         QString s = v_->toString().trimmed().toLower();
         return s == u"true" || s == u"1" || s == u"yes" || s == u"-1";
@@ -157,7 +154,9 @@ void TLocalQuery::Close() {
     pos_ = 0;
 }
 
-void TLocalQuery::Open(TLocalConnection& conn) { run(conn, true); }
+void TLocalQuery::Open(TLocalConnection& conn) {
+    run(conn, true);
+}
 
 void TLocalQuery::ExecSQL(TLocalConnection& conn) {
     Close();
@@ -167,13 +166,14 @@ void TLocalQuery::ExecSQL(TLocalConnection& conn) {
 void TLocalQuery::run(TLocalConnection& conn, bool keepRows) {
     Close();
     sqlite3* db = conn.handle();
-    if (!db)
-        throw DbError(QStringLiteral("not connected"));
+    if (!db) throw DbError(QStringLiteral("not connected"));
     QByteArray sql = SQL.toUtf8();
     const char* tail = nullptr;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &st, &tail) != SQLITE_OK || !st) {
-        QString msg = st ? lastError(db) : (sqlite3_errcode(db) != SQLITE_OK ? lastError(db) : QStringLiteral("empty statement"));
+        QString msg =
+            st ? lastError(db)
+               : (sqlite3_errcode(db) != SQLITE_OK ? lastError(db) : QStringLiteral("empty statement"));
         sqlite3_finalize(st);
         throw DbError(msg);
     }
@@ -193,14 +193,19 @@ void TLocalQuery::run(TLocalConnection& conn, bool keepRows) {
     std::vector<std::vector<QVariant>> rows;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (!keepRows)
-            continue;
+        if (!keepRows) continue;
         std::vector<QVariant> row(cols);
         for (int c = 0; c < cols; ++c) {
             switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER: row[c] = QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, c))); break;
-            case SQLITE_FLOAT: row[c] = QVariant(sqlite3_column_double(st, c)); break;
-            case SQLITE_NULL: row[c] = QVariant(); break;
+            case SQLITE_INTEGER:
+                row[c] = QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, c)));
+                break;
+            case SQLITE_FLOAT:
+                row[c] = QVariant(sqlite3_column_double(st, c));
+                break;
+            case SQLITE_NULL:
+                row[c] = QVariant();
+                break;
             default: {
                 const char* txt = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
                 row[c] = QVariant(QString::fromUtf8(txt, sqlite3_column_bytes(st, c)));
@@ -230,16 +235,13 @@ void TLocalQuery::run(TLocalConnection& conn, bool keepRows) {
 int TLocalQuery::columnIndex(const QString& name) const {
     const QString lower = name.toLower();
     for (std::size_t i = 0; i < lowerNames_.size(); ++i)
-        if (lowerNames_[i] == lower)
-            return static_cast<int>(i);
+        if (lowerNames_[i] == lower) return static_cast<int>(i);
     return -1;
 }
 
 TField TLocalQuery::FieldByName(const QString& name) const {
     int i = columnIndex(name);
-    if (i < 0)
-        throw DbError(QStringLiteral("field %1 not found").arg(name));
-    if (Eof())
-        throw DbError(QStringLiteral("no current row"));
+    if (i < 0) throw DbError(QStringLiteral("field %1 not found").arg(name));
+    if (Eof()) throw DbError(QStringLiteral("no current row"));
     return TField(&rows_[pos_][static_cast<std::size_t>(i)]);
 }

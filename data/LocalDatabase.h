@@ -68,8 +68,7 @@ public:
     bool Eof() const { return pos_ >= rows_.size(); }
     void First() { pos_ = 0; }
     void Next() {
-        if (pos_ < rows_.size())
-            ++pos_;
+        if (pos_ < rows_.size()) ++pos_;
     }
     bool HasField(const QString& name) const { return columnIndex(name) >= 0; }
     // Throws DbError for an unknown field or when no row is current.
@@ -79,7 +78,7 @@ public:
 private:
     void run(TLocalConnection& conn, bool keepRows);
     int columnIndex(const QString& name) const;
-    std::vector<QString> names_;     // as the statement names them
+    std::vector<QString> names_; // as the statement names them
     std::vector<QString> lowerNames_;
     std::vector<std::vector<QVariant>> rows_;
     std::size_t pos_ = 0;

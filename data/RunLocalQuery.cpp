@@ -6,8 +6,7 @@
 bool RunLocalQuery(TLocalQuery& query, const QString& sql, const QString& mode, bool showError) {
     query.SQL = sql;
     try {
-        if (!dmMain)
-            throw DbError(QStringLiteral("no data module"));
+        if (!dmMain) throw DbError(QStringLiteral("no data module"));
         if (mode.toLower() == u"execute")
             query.ExecSQL(dmMain->adocLocal);
         else
@@ -26,8 +25,7 @@ QString QuotedStr(const QString& s) {
     out += u'\'';
     for (QChar c : s) {
         out += c;
-        if (c == u'\'')
-            out += u'\'';
+        if (c == u'\'') out += u'\'';
     }
     out += u'\'';
     return out;

@@ -21,14 +21,12 @@ TdmMain::TdmMain(const QString& folder) {
 TdmMain::~TdmMain() {
     adoqSub.Close();
     adocLocal.Close();
-    if (dmMain == this)
-        dmMain = nullptr;
+    if (dmMain == this) dmMain = nullptr;
 }
 
 void TdmMain::DataModuleCreate(const QString& folder) {
     QString dir = folder;
-    if (!dir.endsWith(u'/'))
-        dir += u'/';
+    if (!dir.endsWith(u'/')) dir += u'/';
     try {
         adocLocal.Close();
         adocLocal.Open(dir + QStringLiteral("DriveDB.mdb"), Deployment().databasePassword, RequiredTables());
@@ -39,7 +37,8 @@ void TdmMain::DataModuleCreate(const QString& folder) {
         }
     } catch (const std::exception&) {
         adocLocal.Close();
-        ShowMessageBox(nullptr, QStringLiteral("本地数据库连接失败，请重新完整安装本系统！"), BoxIcon::Information);
+        ShowMessageBox(nullptr, QStringLiteral("本地数据库连接失败，请重新完整安装本系统！"),
+                       BoxIcon::Information);
         TerminateRequested = true;
     }
 }

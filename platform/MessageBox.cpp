@@ -12,15 +12,22 @@ MessageBoxSeam& seam() {
 
 BoxAnswer ShowMessageBox(QWidget* owner, const QString& text, BoxIcon icon, const QString& title) {
     ShownBox box{text, title, icon, icon == BoxIcon::Question};
-    if (seam())
-        return seam()(box);
+    if (seam()) return seam()(box);
 
     QMessageBox::Icon qicon = QMessageBox::Information;
     switch (icon) {
-    case BoxIcon::Information: qicon = QMessageBox::Information; break;
-    case BoxIcon::Error: qicon = QMessageBox::Critical; break;
-    case BoxIcon::Warning: qicon = QMessageBox::Warning; break;
-    case BoxIcon::Question: qicon = QMessageBox::Question; break;
+    case BoxIcon::Information:
+        qicon = QMessageBox::Information;
+        break;
+    case BoxIcon::Error:
+        qicon = QMessageBox::Critical;
+        break;
+    case BoxIcon::Warning:
+        qicon = QMessageBox::Warning;
+        break;
+    case BoxIcon::Question:
+        qicon = QMessageBox::Question;
+        break;
     }
     QMessageBox mb(qicon, title, text, QMessageBox::NoButton, owner);
     if (box.yesNo) {
@@ -35,8 +42,12 @@ BoxAnswer ShowMessageBox(QWidget* owner, const QString& text, BoxIcon icon, cons
     return BoxAnswer::Ok;
 }
 
-void SetMessageBoxSeam(MessageBoxSeam s) { seam() = std::move(s); }
-void ClearMessageBoxSeam() { seam() = nullptr; }
+void SetMessageBoxSeam(MessageBoxSeam s) {
+    seam() = std::move(s);
+}
+void ClearMessageBoxSeam() {
+    seam() = nullptr;
+}
 
 RecordingBoxes::RecordingBoxes(BoxAnswer answerToQuestions) : answer_(answerToQuestions) {
     SetMessageBoxSeam([this](const ShownBox& b) {
@@ -45,4 +56,6 @@ RecordingBoxes::RecordingBoxes(BoxAnswer answerToQuestions) : answer_(answerToQu
     });
 }
 
-RecordingBoxes::~RecordingBoxes() { ClearMessageBoxSeam(); }
+RecordingBoxes::~RecordingBoxes() {
+    ClearMessageBoxSeam();
+}

@@ -9,15 +9,13 @@ QString& overrideFolder() {
 }
 
 QString withSlash(QString p) {
-    if (!p.endsWith(u'/'))
-        p += u'/';
+    if (!p.endsWith(u'/')) p += u'/';
     return p;
 }
 } // namespace
 
 QString ProgramFolder() {
-    if (!overrideFolder().isEmpty())
-        return overrideFolder();
+    if (!overrideFolder().isEmpty()) return overrideFolder();
     static const QString folder = [] {
         QFileInfo exe(QStringLiteral("/proc/self/exe"));
         return withSlash(QFileInfo(exe.symLinkTarget()).absolutePath());

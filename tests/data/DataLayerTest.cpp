@@ -1,0 +1,242 @@
+// The local database layer: opening only what is a keyed question database, the query object,
+// and the runner's mode rule and error box.
+#include "Deployment.h"
+#include "LocalDatabase.h"
+#include "MessageBox.h"
+#include "RunLocalQuery.h"
+#include "uDataModule.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+const QString kPassword = QStringLiteral("test-pass/1");
+
+QByteArray digest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+void makeDatabase(const QString& path, const QString& password) {
+    TLocalConnection c;
+    c.Create(path, password);
+    TLocalQuery q;
+    for (const char* sql : {"create table Sub(SubID integer primary key, Name text, Flag integer)",
+                            "create table Chapter(ChapterID integer)",
+                            "create table ExamInfo(ChapterID integer)", "insert into Sub values(1,'一',1)",
+                            "insert into Sub values(2,'it''s',0)", "insert into Sub values(3,null,null)"}) {
+        q.SQL = QString::fromUtf8(sql);
+        q.ExecSQL(c);
+    }
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class DataModuleFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        DeploymentSettings d;
+        d.databasePassword = kPassword;
+        d.serverHost = QStringLiteral("127.0.0.1");
+        SetDeploymentForTests(d);
+    }
+    QString db() const { return dir.filePath(QStringLiteral("DriveDB.mdb")); }
+    QTemporaryDir dir;
+};
+
+TEST_F(DataModuleFixture, OpensAKeyedDatabaseAndFillsTheServerList) {
+    makeDatabase(db(), kPassword);
+    RecordingBoxes boxes;
+    TdmMain dm(dir.path());
+    EXPECT_TRUE(dm.adocLocal.Connected());
+    EXPECT_FALSE(dm.TerminateRequested);
+    EXPECT_TRUE(boxes.boxes().empty());
+    ASSERT_EQ(dm.ServerList.size(), 1u);
+    EXPECT_EQ(dm.scServer.Address, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(dm.scServer.Port, 2112);
+    EXPECT_EQ(dmMain, &dm);
+}
+
+TEST_F(DataModuleFixture, RefusesEveryFileThatIsNotTheKeyedQuestionDatabase) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const QString&) {}},
+        {"empty", [](const QString& p) { writeBytes(p, {}); }},
+        {"random bytes",
+         [](const QString& p) {
+             QByteArray b(8192, '\0');
+             for (int i = 0; i < b.size(); ++i)
+                 b[i] = static_cast<char>((i * 7919 + 13) % 251);
+             writeBytes(p, b);
+         }},
+        {"plain sqlite",
+         [](const QString& p) {
+             sqlite3* raw = nullptr;
+             sqlite3_open(QFile::encodeName(p).constData(), &raw);
+             sqlite3_exec(
+                 raw, "create table Sub(SubID integer); create table Chapter(x); create table ExamInfo(x)",
+                 nullptr, nullptr, nullptr);
+             sqlite3_close(raw);
+         }},
+        {"wrong password", [](const QString& p) { makeDatabase(p, QStringLiteral("another")); }},
+        {"foreign tables",
+         [](const QString& p) {
+             TLocalConnection c;
+             c.Create(p, kPassword);
+             TLocalQuery q;
+             q.SQL = QStringLiteral("create table Other(x)");
+             q.ExecSQL(c);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(db());
+        c.make(db());
+        const bool existed = QFile::exists(db());
+        const QByteArray before = digest(db());
+        RecordingBoxes boxes;
+        {
+            TdmMain dm(dir.path());
+            EXPECT_FALSE(dm.adocLocal.Connected());
+            EXPECT_TRUE(dm.TerminateRequested);
+        }
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("本地数据库连接失败，请重新完整安装本系统！"));
+        EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("信息"));
+        EXPECT_EQ(boxes.boxes()[0].icon, BoxIcon::Information);
+        EXPECT_EQ(QFile::exists(db()), existed);
+        EXPECT_EQ(digest(db()), before);
+    }
+}
+
+TEST_F(DataModuleFixture, APathWithSpacesAndChineseWorks) {
+    QDir(dir.path()).mkpath(QStringLiteral("驾考 助手"));
+    const QString folder = dir.filePath(QStringLiteral("驾考 助手"));
+    makeDatabase(folder + QStringLiteral("/DriveDB.mdb"), kPassword);
+    RecordingBoxes boxes;
+    TdmMain dm(folder);
+    EXPECT_TRUE(dm.adocLocal.Connected());
+}
+
+class RunnerFixture : public DataModuleFixture {
+protected:
+    void SetUp() override {
+        DataModuleFixture::SetUp();
+        makeDatabase(db(), kPassword);
+        dm = std::make_unique<TdmMain>(dir.path());
+        ASSERT_TRUE(dm->adocLocal.Connected());
+    }
+    std::unique_ptr<TdmMain> dm;
+};
+
+TEST_F(RunnerFixture, ModeRuleOpensForAnythingButExecute) {
+    RecordingBoxes boxes;
+    for (const char* mode : {"open", "Open", "OPEN", "Active", ""}) {
+        SCOPED_TRACE(mode);
+        TLocalQuery q;
+        ASSERT_TRUE(RunLocalQuery(q, QStringLiteral("select SubID from Sub order by SubID"),
+                                  QString::fromUtf8(mode), true));
+        EXPECT_TRUE(q.Active());
+        EXPECT_EQ(q.RecordCount(), 3);
+    }
+    for (const char* mode : {"execute", "Execute", "EXECUTE"}) {
+        SCOPED_TRACE(mode);
+        TLocalQuery q;
+        ASSERT_TRUE(RunLocalQuery(q, QStringLiteral("update Sub set Flag=Flag where SubID=1"),
+                                  QString::fromUtf8(mode), true));
+        EXPECT_FALSE(q.Active());
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(RunnerFixture, ReadsRowsInOrderWithFieldsByNameAndNullAsEmpty) {
+    TLocalQuery q;
+    ASSERT_TRUE(
+        RunLocalQuery(q, QStringLiteral("select * from Sub order by SubID"), QStringLiteral("open"), false));
+    ASSERT_EQ(q.RecordCount(), 3);
+    q.First();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("subid")).AsInteger(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("一"));
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("Flag")).AsBoolean());
+    q.Next();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("it's"));
+    EXPECT_FALSE(q.FieldByName(QStringLiteral("Flag")).AsBoolean());
+    q.Next();
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("Name")).IsNull());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Name")).AsString(), QString());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Flag")).AsInteger(), 0);
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+    EXPECT_THROW(q.FieldByName(QStringLiteral("Name")), DbError);
+    q.First();
+    EXPECT_THROW(q.FieldByName(QStringLiteral("NoSuchField")), DbError);
+}
+
+TEST_F(RunnerFixture, ExecuteClosesThePreviousResultSet) {
+    TLocalQuery& q = dm->adoqSub;
+    ASSERT_TRUE(RunLocalQuery(q, QStringLiteral("select * from Sub"), QStringLiteral("open"), false));
+    ASSERT_TRUE(q.Active());
+    ASSERT_TRUE(
+        RunLocalQuery(q, QStringLiteral("delete from Sub where SubID=3"), QStringLiteral("execute"), false));
+    EXPECT_FALSE(q.Active());
+    EXPECT_EQ(q.RecordCount(), 0);
+    ASSERT_TRUE(RunLocalQuery(q, QStringLiteral("select * from Sub"), QStringLiteral("open"), false));
+    EXPECT_EQ(q.RecordCount(), 2);
+}
+
+TEST_F(RunnerFixture, FailuresReturnFalseAndShowTheBoxOnlyWhenAsked) {
+    RecordingBoxes boxes;
+    TLocalQuery q;
+    EXPECT_FALSE(RunLocalQuery(q, QStringLiteral("select * from NoTable"), QStringLiteral("open"), false));
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_FALSE(RunLocalQuery(q, QStringLiteral("selec broken"), QStringLiteral("execute"), true));
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("与本地服务器断开连接，操作失败！"));
+    EXPECT_EQ(boxes.boxes()[0].icon, BoxIcon::Error);
+    // Two statements in one text would otherwise run only the first.
+    EXPECT_FALSE(RunLocalQuery(q, QStringLiteral("delete from Sub; drop table Sub"),
+                               QStringLiteral("execute"), false));
+    ASSERT_TRUE(RunLocalQuery(q, QStringLiteral("select * from Sub"), QStringLiteral("open"), false));
+    EXPECT_EQ(q.RecordCount(), 3);
+}
+
+TEST_F(RunnerFixture, AStatementOverItsTimeOutFails) {
+    dm->adocLocal.commandTimeoutMs = 50;
+    TLocalQuery q;
+    const QString slow = QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where "
+                                        "i < 100000000) select count(*) from n");
+    EXPECT_FALSE(RunLocalQuery(q, slow, QStringLiteral("open"), false));
+    dm->adocLocal.commandTimeoutMs = 30000;
+    EXPECT_TRUE(RunLocalQuery(q, QStringLiteral("select 1"), QStringLiteral("open"), false));
+}
+
+TEST(QuotedStr, DoublesInnerQuotes) {
+    EXPECT_EQ(QuotedStr(QString()), QStringLiteral("''"));
+    EXPECT_EQ(QuotedStr(QStringLiteral("A")), QStringLiteral("'A'"));
+    EXPECT_EQ(QuotedStr(QStringLiteral("o'clock''")), QStringLiteral("'o''clock'''''"));
+}
+
+TEST(StoredFile, IsEncryptedOnDisk) {
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("x.mdb"));
+    makeDatabase(p, kPassword);
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.read(16).startsWith("SQLite format 3"));
+}
+
+} // namespace
