@@ -1,0 +1,46 @@
+#include "FieldCipher.h"
+
+#include "FieldCipherApi.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(char* p) const { std::free(p); }
+};
+using CipherText = std::unique_ptr<char, FreeDeleter>;
+
+QByteArray ToGbk(const QString& s) {
+    thread_local QStringEncoder enc("GBK", QStringConverter::Flag::Stateless);
+    return enc.encode(s);
+}
+
+QString FromGbk(const char* bytes) {
+    thread_local QStringDecoder dec("GBK", QStringConverter::Flag::Stateless);
+    return dec.decode(QByteArrayView(bytes));
+}
+
+CipherText Checked(char* p) {
+    if (!p) throw std::bad_alloc();
+    return CipherText(p);
+}
+
+} // namespace
+
+QString CodeToStr(const QString& stored) {
+    // Codes are plain ASCII; anything else is skipped by the cipher anyway.
+    const QByteArray in = ToGbk(stored);
+    CipherText out = Checked(::CodeToStr(in.constData()));
+    return FromGbk(out.get());
+}
+
+QString StrToCode(const QString& plain) {
+    const QByteArray in = ToGbk(plain);
+    CipherText out = Checked(::StrToCode(in.constData()));
+    return QString::fromLatin1(out.get());
+}
