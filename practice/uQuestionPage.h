@@ -1,0 +1,160 @@
+#pragma once
+// The question page (tsSubList): the question set, its display, answering and marking, the grid,
+// the progress bar and the path bar. One object of this class lives on page tsSubList of the main
+// window; the menu and the exam flow drive it through its public members.
+//
+// EXAM HOOKS. The exam flow plugs into this page through two std::function members, set once by
+// the exam code after the page is built:
+//   OnRepeatExamClick  runs on a click on btnRepeatExam ("交卷" hands in, "重考本卷" retakes; read
+//                      the caption to tell which);
+//   OnNewExamClick     runs on a click on btnNewExam ("重新出题").
+// An unset hook makes its button do nothing. There are no other exam hooks: review is ShowQuestion
+// after hand-in (the exam state is read from btnRepeatExam, see ExamState()), and a retake is the
+// exam code clearing MyAnswer / WrongMark in Subs and calling SetModeButtons(kModeExam),
+// ShowQuestion and ShowAnswerStatistics itself. Every control below is public for that purpose.
+#include "QuestionSet.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class TLocalQuery;
+class TMovieView;
+class TPathBar;
+class TPictureBox;
+class TPlanBar;
+class TSubGrid;
+
+enum class TExamState { Practice, Running, HandedIn };
+
+class TQuestionPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQuestionPage(QWidget* parent = nullptr);
+    ~TQuestionPage() override;
+
+    // ---- question set ----
+    TSubs Subs{1}; // element 0 holds no question
+    int CurSub = 0;
+    QString SubMode;
+    int QuestionTotal() const { return QuestionCount(Subs); }
+
+    // Replaces Subs by the rows of the open result `q` (left open), sets the bar total and the grid.
+    void LoadQuestionSet(TLocalQuery& q);
+    // Opening steps of a new set: fit the grid, hide the answer, show question 1, reset statistics.
+    void BeginQuestionSet();
+
+    // Practice loaders on the shared query; false (with a message) when nothing was loaded.
+    // `extraCondition` is " " or "and s.ChapterID = <n>"; order 1 = chapter order, else random.
+    bool LoadPracticeSet(const QString& extraCondition, int order);
+    bool LoadSequentialSet(bool resume);
+
+    // ---- display ----
+    void ShowQuestion(int n);
+    void SetModeButtons(const QString& mode); // "练习" = practice layout, anything else = exam
+    void btnHintResultClick();
+    void pcSubPageChange(int index);
+    TExamState ExamState() const;
+
+    // Path bar: one item per non-empty text, in order.
+    QStringList PathTexts{QString(), QString(), QString()};
+    void SetPathBar(const QStringList& texts);
+
+    // ---- answering ----
+    void btnAClick(QAbstractButton* sender);
+    void btnOKClick();
+    void MarkCurrentAnswer();
+    void ShowAnswerStatistics();
+    void btnLastClick();
+    void btnNextClick();
+    // Key release with virtual-key code `vk`; true when a rule consumed it. Does nothing unless the
+    // page is shown. The main window's key preview calls it (an application event filter does).
+    bool FormKeyUp(int vk);
+    // True while the pause after a marking runs; input for the window is held back meanwhile.
+    bool Pausing() const { return pausing_; }
+
+    // ---- grid and bar ----
+    void FitGridColumns();
+    void sgSubListMouseDown(Qt::MouseButton button, int row, int col);
+    void pbPlanMouseDown(int x);
+
+    // ---- exam hooks (see the top of this file) ----
+    std::function<void()> OnRepeatExamClick;
+    std::function<void()> OnNewExamClick;
+
+    // ---- controls (object names as the program knows them) ----
+    QWidget* pnlMain1 = nullptr; // upper block, 838 x 395
+    TPathBar* pbMainPath = nullptr;
+    QFrame* pnlQuestion = nullptr;
+    QLabel* lblQuestion = nullptr;
+    QWidget* pnlQuestionLeft = nullptr;
+    QWidget* pnlQuestionClient = nullptr;
+    QCheckBox* cbQuestionA = nullptr;
+    QCheckBox* cbQuestionB = nullptr;
+    QCheckBox* cbQuestionC = nullptr;
+    QCheckBox* cbQuestionD = nullptr;
+    QLabel* lblQuestionA = nullptr;
+    QLabel* lblQuestionB = nullptr;
+    QLabel* lblQuestionC = nullptr;
+    QLabel* lblQuestionD = nullptr;
+    QWidget* pnlSubPic = nullptr;
+    TPictureBox* imgSubPic = nullptr;
+    TMovieView* sfSubMovie = nullptr;
+    QLabel* lblRightAnswer = nullptr;
+    QLabel* lblRightAnswer1 = nullptr;
+    QLabel* lbl2 = nullptr;
+    QLabel* lblMyAnswer = nullptr;
+    QLabel* lblMyAnswer1 = nullptr;
+    QLabel* lbl1 = nullptr;
+    QLabel* lblSubResultMark = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnA = nullptr;
+    QPushButton* btnB = nullptr;
+    QPushButton* btnC = nullptr;
+    QPushButton* btnD = nullptr;
+    QPushButton* btnLast = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnHintResult = nullptr;
+    QPushButton* btnRepeatExam = nullptr;
+    QPushButton* btnNewExam = nullptr;
+    QLabel* lblRightRate = nullptr;
+    QLabel* lblAllAndRight = nullptr;
+    TPlanBar* pbPlan = nullptr;
+    QWidget* pnlMain2 = nullptr; // lower block
+    QTabWidget* pcSub = nullptr;
+    QWidget* ts1 = nullptr;
+    TSubGrid* sgSubList = nullptr;
+    QCheckBox* cbToNextSub = nullptr;
+    QCheckBox* cbSoundHint = nullptr;
+    QLabel* lblSubHInt = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildUpper();
+    void buildLower();
+    void showMedia(const TSub& sub);
+    void layoutOptions(const TSub& sub);
+    void focusGridIfListShown();
+    void resumeStatistics();
+    void pause300();
+    bool isInputFor(QObject* watched) const;
+    bool clickIfUsable(QAbstractButton* b, bool needVisible);
+
+    bool pausing_ = false;
+    struct HeldInput {
+        QPointer<QObject> target;
+        std::unique_ptr<QEvent> event;
+    };
+    std::vector<HeldInput> heldInput_;
+};
