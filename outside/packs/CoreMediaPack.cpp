@@ -1,0 +1,140 @@
+// CoreMediaPack: the interface pictures (type JPEG) and the two prompt sounds (type WAVE).
+//   void* LoadJpgRes(const char* name)    the module handle from which the picture can be read
+//   int CoreMediaResource(void* module, const char* name, const char* type,
+//                         const unsigned char** data, unsigned int* size)
+//   void LoadWaveRes(const char* name)    plays the sound in the background and returns at once
+#include "ResourceTable.h"
+#include "Wave.h"
+
+#include <alsa/asoundlib.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#define KV_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+// Plays one sound at a time on a worker thread of its own; a new sound replaces the one playing.
+class Player {
+public:
+    ~Player() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+            ++generation_;
+        }
+        wake_.notify_all();
+        if (worker_.joinable()) worker_.join();
+    }
+
+    void Play(const kvwave::Pcm& pcm) {
+        {
+            std::lock_guard lock(mutex_);
+            next_ = pcm;
+            pending_ = true;
+            ++generation_;
+            if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+        }
+        wake_.notify_all();
+    }
+
+private:
+    void Run() {
+        snd_lib_error_set_handler(&Quiet);
+        for (;;) {
+            kvwave::Pcm pcm;
+            unsigned long gen = 0;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return quit_ || pending_; });
+                if (quit_) break;
+                pcm = next_;
+                pending_ = false;
+                gen = generation_;
+            }
+            Output(pcm, gen);
+        }
+        if (pcm_) snd_pcm_close(pcm_);
+        pcm_ = nullptr;
+    }
+
+    bool Current(unsigned long gen) {
+        std::lock_guard lock(mutex_);
+        return gen == generation_ && !quit_;
+    }
+
+    // The device is opened on first use and kept; without one, sounds are silently skipped.
+    void Output(const kvwave::Pcm& pcm, unsigned long gen) {
+        if (!pcm_ && snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
+            pcm_ = nullptr;
+            return;
+        }
+        snd_pcm_format_t format = pcm.bits == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
+        if (snd_pcm_set_params(pcm_, format, SND_PCM_ACCESS_RW_INTERLEAVED, pcm.channels, pcm.rate, 1,
+                               100000) < 0)
+            return;
+        const std::size_t frameBytes = pcm.channels * (pcm.bits / 8);
+        const unsigned char* p = pcm.data;
+        snd_pcm_uframes_t left = pcm.bytes / frameBytes;
+        while (left > 0) {
+            if (!Current(gen)) {
+                snd_pcm_drop(pcm_);
+                return;
+            }
+            snd_pcm_uframes_t chunk = left < 1024 ? left : 1024;
+            snd_pcm_sframes_t n = snd_pcm_writei(pcm_, p, chunk);
+            if (n < 0) n = snd_pcm_recover(pcm_, static_cast<int>(n), 1);
+            if (n < 0) return;
+            p += static_cast<std::size_t>(n) * frameBytes;
+            left -= static_cast<snd_pcm_uframes_t>(n);
+        }
+        if (Current(gen)) snd_pcm_drain(pcm_);
+    }
+
+    static void Quiet(const char*, int, const char*, int, const char*, ...) {}
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread worker_;
+    kvwave::Pcm next_;
+    bool pending_ = false;
+    bool quit_ = false;
+    unsigned long generation_ = 0;
+    snd_pcm_t* pcm_ = nullptr; // worker thread only
+};
+
+Player& ThePlayer() {
+    static Player player;
+    return player;
+}
+
+// The one module this pack has; its address serves as the handle.
+const kvres::Table* Module() {
+    return &kvres::PackResources();
+}
+
+} // namespace
+
+KV_EXPORT void* LoadJpgRes(const char* /*name*/) {
+    return const_cast<kvres::Table*>(Module());
+}
+
+KV_EXPORT int CoreMediaResource(void* module, const char* name, const char* type, const unsigned char** data,
+                                unsigned int* size) {
+    if (module != Module() || !name || !type || !data || !size) return 0;
+    const kvres::Resource* r = kvres::Find(*Module(), name, type);
+    if (!r) return 0;
+    *data = r->begin;
+    *size = static_cast<unsigned int>(r->size());
+    return 1;
+}
+
+KV_EXPORT void LoadWaveRes(const char* name) {
+    if (!name) return;
+    const kvres::Resource* r = kvres::Find(*Module(), name, "WAVE");
+    kvwave::Pcm pcm;
+    if (!r || !kvwave::ParseWave(r->begin, r->size(), pcm)) return;
+    ThePlayer().Play(pcm);
+}
