@@ -1,0 +1,179 @@
+#include "ExamPaper.h"
+
+#include "LocalDatabase.h"
+#include "MessageBox.h"
+#include "RunLocalQuery.h"
+#include "uDataModule.h"
+#include "uProc.h"
+
+#include <cstdint>
+
+namespace {
+
+QString num(int v) {
+    return QString::number(v);
+}
+
+// Field prefix of a question format in ExamInfo.
+QString prefix(int format) {
+    switch (format) {
+    case 1:
+        return QStringLiteral("Judge");
+    case 2:
+        return QStringLiteral("One");
+    default:
+        return QStringLiteral("More");
+    }
+}
+
+int pick(int format, int judge, int one, int more) {
+    switch (format) {
+    case 1:
+        return judge;
+    case 2:
+        return one;
+    default:
+        return more;
+    }
+}
+
+// One random draw of at most `count` questions. The inner query is wrapped so that its own
+// order and limit hold inside the union.
+QString drawPart(int count, int chapter, int format, int excludedUnder) {
+    return QStringLiteral("select * from (select * from Sub where ChapterID=") + num(chapter) +
+           QStringLiteral(" and SubFormatID=") + num(format) +
+           QStringLiteral(
+               " and IsSurplus = 0 and SubID not in (select SubID from FinishedSub where ChapterID=") +
+           num(excludedUnder) + QStringLiteral(") order by rnd(SubID) limit ") + num(count) +
+           QStringLiteral(") a") + num(format) + QStringLiteral(" \nunion all \n");
+}
+
+} // namespace
+
+int TChapter::Count(int format) const {
+    return pick(format, JudgeCount, OneCount, MoreCount);
+}
+int TChapter::CurCount(int format) const {
+    return pick(format, JudgeCurCount, OneCurCount, MoreCurCount);
+}
+int TChapter::FactCount(int format) const {
+    return pick(format, JudgeFactCount, OneFactCount, MoreFactCount);
+}
+
+QString ExamCompositionSql(int subject, int carType, int area) {
+    return QStringLiteral(
+               "select c.ChapterID,c.ChapterMark,e.JudgeCount,e.OneCount,e.MoreCount,"
+               "e.JudgeCurCount,e.OneCurCount,e.MoreCurCount,"
+               "e.JudgeFactCount,e.OneFactCount,e.MoreFactCount "
+               "from Chapter c inner join ExamInfo e on c.ChapterID=e.ChapterID where e.SubjectID=") +
+           num(subject) + QStringLiteral(" and ((e.CarTypeSubID=") + num(carType) +
+           QStringLiteral(" and e.AreaSubID=-1) or (e.CarTypeSubID=-1 and e.AreaSubID=") + num(area) +
+           QStringLiteral(")) order by c.ChapterID");
+}
+
+std::vector<TChapter> ReadExamComposition(TLocalQuery& q) {
+    std::vector<TChapter> out;
+    out.reserve(static_cast<std::size_t>(q.RecordCount()));
+    for (q.First(); !q.Eof(); q.Next()) {
+        TChapter c;
+        c.ChapterID = q.FieldByName(QStringLiteral("ChapterID")).AsInteger();
+        c.ChapterMark = q.FieldByName(QStringLiteral("ChapterMark")).AsString();
+        c.JudgeCount = q.FieldByName(QStringLiteral("JudgeCount")).AsInteger();
+        c.OneCount = q.FieldByName(QStringLiteral("OneCount")).AsInteger();
+        c.MoreCount = q.FieldByName(QStringLiteral("MoreCount")).AsInteger();
+        c.JudgeCurCount = q.FieldByName(QStringLiteral("JudgeCurCount")).AsInteger();
+        c.OneCurCount = q.FieldByName(QStringLiteral("OneCurCount")).AsInteger();
+        c.MoreCurCount = q.FieldByName(QStringLiteral("MoreCurCount")).AsInteger();
+        c.JudgeFactCount = q.FieldByName(QStringLiteral("JudgeFactCount")).AsInteger();
+        c.OneFactCount = q.FieldByName(QStringLiteral("OneFactCount")).AsInteger();
+        c.MoreFactCount = q.FieldByName(QStringLiteral("MoreFactCount")).AsInteger();
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool ExamNeedsReset(const TChapter& c, int format) {
+    // Widened so that extreme stored counts cannot wrap around.
+    const std::int64_t left = std::int64_t{c.FactCount(format)} - c.CurCount(format);
+    return left < c.Count(format);
+}
+
+std::vector<QString> ExamResetStatements(const std::vector<TChapter>& chapters) {
+    std::vector<QString> out;
+    for (const TChapter& c : chapters) {
+        for (int f = 1; f <= 3; ++f) {
+            if (!ExamNeedsReset(c, f)) continue;
+            out.push_back(QStringLiteral("delete from FinishedSub where ChapterID=") + num(c.ChapterID) +
+                          QStringLiteral(" and SubFormatID=") + num(f) + u' ');
+            out.push_back(QStringLiteral("update ExamInfo set ") + prefix(f) +
+                          QStringLiteral("CurCount=0 where ChapterID=") + num(c.ChapterID));
+        }
+    }
+    return out;
+}
+
+std::vector<TExamExtraPart> ExamExtraParts(int area, int subject, int carType) {
+    const bool singleOnly = area == 5;
+    const bool both = area == 1 || (area >= 16 && area <= 32);
+    if (!singleOnly && !both) return {};
+    if (subject == 1) {
+        if (singleOnly) return {{5, 101, 2, 103}};
+        return {{5, 101, 1, 103}, {5, 101, 2, 103}};
+    }
+    const int chapter = carType == 1 ? 308 : 301;
+    const int excluded = carType == 1 ? 309 : 303;
+    if (singleOnly) return {{3, chapter, 2, excluded}};
+    return {{2, chapter, 1, excluded}, {3, chapter, 2, excluded}};
+}
+
+QString ExamPaperSql(const std::vector<TChapter>& chapters, int area, int subject, int carType) {
+    QString sql = QStringLiteral("select * from (");
+    for (const TChapter& c : chapters) {
+        for (int f = 1; f <= 3; ++f) {
+            if (c.Count(f) > 0) sql += drawPart(c.Count(f), c.ChapterID, f, c.ChapterID);
+        }
+    }
+    for (const TExamExtraPart& p : ExamExtraParts(area, subject, carType))
+        sql += drawPart(p.Count, p.ChapterID, p.SubFormatID, p.ExcludedUnderChapterID);
+    // Drop the last "union all " and the line feed after it.
+    sql.chop(11);
+    sql += QStringLiteral(") ls order by SubFormatID ,ChapterID ");
+    return sql;
+}
+
+bool BuildExamPaper(TExamPaperTarget& target) {
+    const int s = TDriverInfo.SubSubID;
+    const int c = TDriverInfo.SubCarTypeID;
+    const int a = TDriverInfo.SubAreaID;
+    if (!dmMain) {
+        target.DropExamPaper();
+        return false;
+    }
+    TLocalQuery& q = dmMain->adoqSub;
+
+    if (!RunLocalQuery(q, ExamCompositionSql(s, c, a), QStringLiteral("Open"), false)) {
+        ShowMessageBox(nullptr, QStringLiteral("读取模拟考试的组卷信息失败，无法出题！"), BoxIcon::Error);
+        target.DropExamPaper();
+        return false;
+    }
+    const std::vector<TChapter> chapters = ReadExamComposition(q);
+    q.Close();
+
+    for (const QString& stmt : ExamResetStatements(chapters))
+        RunLocalQuery(q, stmt, QStringLiteral("execute"), true);
+
+    if (!RunLocalQuery(q, ExamPaperSql(chapters, a, s, c), QStringLiteral("open"), true)) {
+        target.DropExamPaper();
+        return false;
+    }
+    target.LoadQuestionSet(q);
+    q.Close();
+
+    if (target.QuestionCount() < 1) {
+        ShowMessageBox(nullptr, QStringLiteral("没有相关试题，请重新选择！"), BoxIcon::Information);
+        target.DropExamPaper();
+        return false;
+    }
+    target.BeginQuestionSet();
+    return true;
+}
