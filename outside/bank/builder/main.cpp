@@ -1,0 +1,78 @@
+// karvello-bank: builds DriveDB.mdb from bank sources.
+#include "BankBuilder.h"
+#include "Deployment.h"
+#include "ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+void Print(std::FILE* to, const QString& s) {
+    const QByteArray b = s.toLocal8Bit();
+    std::fprintf(to, "%s\n", b.constData());
+}
+
+int Usage() {
+    Print(stderr,
+          QStringLiteral("usage: karvello-bank --out DriveDB.mdb [--media-root DIR] [--no-exam-totals] "
+                         "[--deployment FILE] SOURCES..."));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    QString out, deployment;
+    BankBuildOptions options;
+    QStringList sources, notes;
+    options.notes = &notes;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&](QString& into) {
+            if (i + 1 >= args.size()) return false;
+            into = args[++i];
+            return true;
+        };
+        if (a == u"--out") {
+            if (!value(out)) return Usage();
+        } else if (a == u"--media-root") {
+            if (!value(options.mediaRoot)) return Usage();
+        } else if (a == u"--deployment") {
+            if (!value(deployment)) return Usage();
+        } else if (a == u"--no-exam-totals") {
+            options.checkExamTotals = false;
+        } else if (a == u"--help" || a == u"-h") {
+            Usage();
+            return 0;
+        } else if (a.startsWith(u"--")) {
+            Print(stderr, QStringLiteral("unknown option %1").arg(a));
+            return Usage();
+        } else {
+            sources << a;
+        }
+    }
+    if (out.isEmpty() || sources.isEmpty()) return Usage();
+    if (deployment.isEmpty()) deployment = ProgramFolder() + QStringLiteral("Deployment.ini");
+    if (!QFileInfo(deployment).isFile()) {
+        Print(stderr, QStringLiteral("%1: deployment settings not found").arg(deployment));
+        return 1;
+    }
+    options.password = ReadDeploymentSettings(deployment).databasePassword;
+
+    const std::vector<BankError> errors = BuildBank(sources, out, options);
+    for (const QString& n : notes)
+        Print(stderr, QStringLiteral("note: %1").arg(n));
+    for (const BankError& e : errors)
+        Print(stderr, FormatBankError(e));
+    if (!errors.empty()) {
+        Print(stderr, QStringLiteral("%1 error(s); %2 not written").arg(errors.size()).arg(out));
+        return 1;
+    }
+    Print(stdout, QStringLiteral("wrote %1").arg(out));
+    return 0;
+}
