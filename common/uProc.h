@@ -1,5 +1,7 @@
 #pragma once
 // Shared records and routines of the whole program.
+#include "DeleteFolderTree.h"
+
 #include <QString>
 
 // The selected question bank and the learner details, as read from section DriverInfo.

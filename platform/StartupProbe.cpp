@@ -1,0 +1,47 @@
+#include "StartupProbe.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+class Probe : public QObject {
+public:
+    Probe(QWidget* w, bool quit) : QObject(w), quit_(quit) {}
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !reported_) {
+            reported_ = true;
+            // After this paint has reached the screen.
+            QTimer::singleShot(0, this, &Probe::report);
+        }
+        return false;
+    }
+
+private:
+    void report() {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        std::printf("shown %lld\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+        std::fflush(stdout);
+        if (quit_)
+            QCoreApplication::exit(0);
+    }
+
+    bool quit_;
+    bool reported_ = false;
+};
+
+} // namespace
+
+void InstallStartupProbe(QWidget* window) {
+    const QByteArray mode = qgetenv("KARVELLO_STARTUP_PROBE");
+    if (mode.isEmpty() || !window)
+        return;
+    auto* probe = new Probe(window, mode == "quit"); // owned by the window
+    window->installEventFilter(probe);
+}
