@@ -1,0 +1,104 @@
+#include "Paint.h"
+
+#include <QtMath>
+
+namespace media {
+
+QFont Sans(double pixelSize, bool bold) {
+    QFont f("Noto Sans CJK SC");
+    f.setPixelSize(qMax(1, qRound(pixelSize)));
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+QFont Serif(double pixelSize, bool bold) {
+    QFont f("Noto Serif CJK SC");
+    f.setPixelSize(qMax(1, qRound(pixelSize)));
+    f.setBold(bold);
+    return f;
+}
+
+QImage NewCanvas(int width, int height, const QColor& fill) {
+    QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
+    img.fill(fill);
+    return img;
+}
+
+void Smooth(QPainter& p) {
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+}
+
+void TextIn(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,
+            int flags) {
+    p.save();
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(box, flags, text);
+    p.restore();
+}
+
+void ShadowText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,
+                int flags) {
+    p.save();
+    p.setFont(font);
+    QColor halo(0, 0, 0, 70);
+    p.setPen(halo);
+    for (QPointF d : {QPointF(1.5, 1.5), QPointF(2, 2.5), QPointF(0.5, 1.5)})
+        p.drawText(box.translated(d), flags, text);
+    p.setPen(colour);
+    p.drawText(box, flags, text);
+    p.restore();
+}
+
+void MapUnitBox(QPainter& p, const QRectF& box, double design) {
+    const double s = qMin(box.width(), box.height()) / design;
+    p.translate(box.center());
+    p.scale(s, s);
+    p.translate(-design / 2, -design / 2);
+}
+
+QPainterPath RoundedRect(const QRectF& r, double radius) {
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    return path;
+}
+
+QPainterPath RegularPolygon(QPointF centre, double radius, int sides, double startDegrees) {
+    QPainterPath path;
+    for (int i = 0; i < sides; ++i) {
+        const double a = qDegreesToRadians(startDegrees + 360.0 * i / sides);
+        const QPointF pt(centre.x() + radius * qCos(a), centre.y() + radius * qSin(a));
+        i == 0 ? path.moveTo(pt) : path.lineTo(pt);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+QPainterPath RoundedTriangle(QPointF centre, double side, double cornerRadius, bool pointUp) {
+    // Corners of the triangle whose centroid is centre.
+    const double h = side * qSqrt(3.0) / 2;
+    const double dir = pointUp ? 1 : -1;
+    const QPointF a(centre.x(), centre.y() - dir * 2 * h / 3);
+    const QPointF b(centre.x() + side / 2, centre.y() + dir * h / 3);
+    const QPointF c(centre.x() - side / 2, centre.y() + dir * h / 3);
+    const QPointF pts[3] = {a, b, c};
+    QPainterPath path;
+    for (int i = 0; i < 3; ++i) {
+        const QPointF prev = pts[(i + 2) % 3], cur = pts[i], next = pts[(i + 1) % 3];
+        auto towards = [](QPointF from, QPointF to, double d) {
+            const QPointF v = to - from;
+            const double len = qSqrt(QPointF::dotProduct(v, v));
+            return from + v * (d / len);
+        };
+        // The arc of radius r touching both sides at a 60 degree corner starts r*sqrt(3) from it.
+        const double cut = cornerRadius * qSqrt(3.0);
+        const QPointF in = towards(cur, prev, cut), out = towards(cur, next, cut);
+        i == 0 ? path.moveTo(in) : path.lineTo(in);
+        path.quadTo(cur, out);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+} // namespace media
