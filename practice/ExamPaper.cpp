@@ -112,7 +112,7 @@ std::vector<QString> ExamResetStatements(const std::vector<TChapter>& chapters) 
     return out;
 }
 
-std::vector<TExamExtraPart> ExamExtraParts(int area, int subject, int carType) {
+std::vector<TExamPaperExtra> ExamPaperExtras(int area, int subject, int carType) {
     const bool singleOnly = area == 5;
     const bool both = area == 1 || (area >= 16 && area <= 32);
     if (!singleOnly && !both) return {};
@@ -133,7 +133,7 @@ QString ExamPaperSql(const std::vector<TChapter>& chapters, int area, int subjec
             if (c.Count(f) > 0) sql += drawPart(c.Count(f), c.ChapterID, f, c.ChapterID);
         }
     }
-    for (const TExamExtraPart& p : ExamExtraParts(area, subject, carType))
+    for (const TExamPaperExtra& p : ExamPaperExtras(area, subject, carType))
         sql += drawPart(p.Count, p.ChapterID, p.SubFormatID, p.ExcludedUnderChapterID);
     // Drop the last "union all " and the line feed after it.
     sql.chop(11);

@@ -42,16 +42,16 @@ bool ExamNeedsReset(const TChapter& chapter, int format);
 std::vector<QString> ExamResetStatements(const std::vector<TChapter>& chapters);
 
 // A fixed draw from a special chapter that some areas add to every paper.
-struct TExamExtraPart {
+struct TExamPaperExtra {
     int Count = 0;
     int ChapterID = 0;
     int SubFormatID = 0;
     int ExcludedUnderChapterID = 0; // the chapter whose FinishedSub rows the draw skips
-    bool operator==(const TExamExtraPart&) const = default;
+    bool operator==(const TExamPaperExtra&) const = default;
 };
 
 // The extra parts of a paper for the bank's area, subject and vehicle class, in statement order.
-std::vector<TExamExtraPart> ExamExtraParts(int area, int subject, int carType);
+std::vector<TExamPaperExtra> ExamPaperExtras(int area, int subject, int carType);
 
 // The paper statement: the chapter parts (at most N random questions per chapter and format, the
 // FinishedSub rows of that chapter skipped) and the extra parts, as one union ordered by format

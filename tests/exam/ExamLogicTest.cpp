@@ -133,8 +133,8 @@ TEST(ExamReset, StatementsPerChapterAndFormatInOrder) {
     EXPECT_EQ(ExamResetStatements({a, b}), expected);
 }
 
-TEST(ExamExtras, ByAreaSubjectAndVehicleClass) {
-    using P = TExamExtraPart;
+TEST(ExamPaperExtras, ByAreaSubjectAndVehicleClass) {
+    using P = TExamPaperExtra;
     const std::vector<P> none;
     const std::vector<P> s1Both = {{5, 101, 1, 103}, {5, 101, 2, 103}};
     const std::vector<P> s1Single = {{5, 101, 2, 103}};
@@ -159,13 +159,13 @@ TEST(ExamExtras, ByAreaSubjectAndVehicleClass) {
     };
     for (const Case& c : cases) {
         for (int carType = 1; carType <= 3; ++carType)
-            EXPECT_EQ(ExamExtraParts(c.area, 1, carType), c.subjectOne)
+            EXPECT_EQ(ExamPaperExtras(c.area, 1, carType), c.subjectOne)
                 << "area " << c.area << " class " << carType;
-        EXPECT_EQ(ExamExtraParts(c.area, 3, 1), c.fourCar) << "area " << c.area;
-        EXPECT_EQ(ExamExtraParts(c.area, 3, 2), c.fourTruck) << "area " << c.area;
-        EXPECT_EQ(ExamExtraParts(c.area, 3, 3), c.fourBus) << "area " << c.area;
+        EXPECT_EQ(ExamPaperExtras(c.area, 3, 1), c.fourCar) << "area " << c.area;
+        EXPECT_EQ(ExamPaperExtras(c.area, 3, 2), c.fourTruck) << "area " << c.area;
+        EXPECT_EQ(ExamPaperExtras(c.area, 3, 3), c.fourBus) << "area " << c.area;
         // Any subject other than one counts as subject four.
-        EXPECT_EQ(ExamExtraParts(c.area, 2, 1), c.fourCar) << "area " << c.area;
+        EXPECT_EQ(ExamPaperExtras(c.area, 2, 1), c.fourCar) << "area " << c.area;
     }
 }
 
