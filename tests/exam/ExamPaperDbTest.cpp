@@ -2,9 +2,12 @@
 // questions, the resets, the extra parts, the fairness of the draw and the failures.
 #include "ExamBank.h"
 #include "ExamPaper.h"
+#include "FieldCipher.h"
 #include "LocalDatabase.h"
 #include "MessageBox.h"
+#include "QuestionSet.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
@@ -277,6 +280,63 @@ TEST_F(ExamPaperDb, AFailingCompositionStopsBeforeAnyReset) {
     EXPECT_EQ(t.loads, 0);
     EXPECT_EQ(t.drops, 1);
     EXPECT_EQ(scalar("select count(*) from FinishedSub"), 5);
+}
+
+// Loads the paper as the question page does, options of choice questions shuffled.
+class ExamSetTarget : public TExamPaperTarget {
+public:
+    void LoadQuestionSet(TLocalQuery& q) override {
+        subs = ReadQuestionSet(q, kModeExam, TDriverInfo.SubSubID);
+    }
+    int QuestionCount() const override { return ::QuestionCount(subs); }
+    void BeginQuestionSet() override {}
+    void DropExamPaper() override { subs = TSubs(1); }
+    TSubs subs{1};
+};
+
+TEST_F(ExamPaperDb, ShuffledAnswersStillNameTheRightOptionTexts) {
+    Source s;
+    s.chapter(1).exam(1, 3, 1, -1, 4, 10, 10);
+    s.questions(1, 1, 100, 4).questions(1, 2, 200, 10).questions(1, 3, 300, 10);
+    build(s);
+    selectBank(3, 1, 7);
+    std::map<int, std::set<QString>> firstOptionSeen;
+    for (int round = 0; round < 30; ++round) {
+        ExamSetTarget t;
+        ASSERT_TRUE(BuildExamPaper(t));
+        ASSERT_EQ(t.QuestionCount(), 24);
+        for (std::size_t i = 1; i < t.subs.size(); ++i) {
+            const TSub& sub = t.subs[i];
+            const QString stored = rightAnswer(sub.SubID, sub.SubFormatID);
+            if (!sub.IsChoice()) {
+                EXPECT_TRUE(sub.AAnswer.isEmpty() && sub.DAnswer.isEmpty());
+                EXPECT_EQ(CodeToStr(sub.SubAnswer), stored);
+                continue;
+            }
+            const QString shown[4] = {CodeToStr(sub.AAnswer), CodeToStr(sub.BAnswer), CodeToStr(sub.CAnswer),
+                                      CodeToStr(sub.DAnswer)};
+            std::set<QString> all, right, named;
+            for (int l = 0; l < 4; ++l) {
+                all.insert(shown[l]);
+                if (stored.contains(QChar(u'A' + l))) right.insert(option(sub.SubID, l));
+            }
+            const QString answer = CodeToStr(sub.SubAnswer);
+            QString sorted = answer;
+            std::sort(sorted.begin(), sorted.end());
+            EXPECT_EQ(answer, sorted) << "question " << sub.SubID;
+            EXPECT_EQ(answer.size(), stored.size()) << "question " << sub.SubID;
+            for (QChar c : answer)
+                named.insert(shown[c.unicode() - u'A']);
+            EXPECT_EQ(all.size(), 4u) << "question " << sub.SubID << ": not a permutation";
+            for (int l = 0; l < 4; ++l)
+                EXPECT_EQ(all.count(option(sub.SubID, l)), 1u) << "question " << sub.SubID;
+            EXPECT_EQ(named, right) << "question " << sub.SubID;
+            firstOptionSeen[sub.SubID].insert(shown[0]);
+        }
+    }
+    // Every generation shuffles anew: over the rounds each option comes first sometimes.
+    for (const auto& [id, firsts] : firstOptionSeen)
+        EXPECT_EQ(firsts.size(), 4u) << "question " << id;
 }
 
 } // namespace

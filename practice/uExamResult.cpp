@@ -1,0 +1,86 @@
+#include "uExamResult.h"
+
+#include "ExamScore.h"
+#include "PictureBox.h"
+#include "uMediaJpeg.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+
+namespace {
+
+QLabel* hintLabel(QWidget* parent, const char* name, int x, int y) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(24);
+    f.setBold(true);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, QColor(0xFF, 0x00, 0x00));
+    l->setPalette(p);
+    l->move(x, y);
+    return l;
+}
+
+} // namespace
+
+TfrmExamResult::TfrmExamResult(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmExamResult"));
+    setWindowTitle(QStringLiteral("模拟考试成绩"));
+    setModal(true);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    setFixedSize(kOuterWidth, kOuterHeight);
+
+    imgFace = new TPictureBox(this);
+    imgFace->setObjectName(QStringLiteral("imgFace"));
+    imgFace->setGeometry(120, 24, 48, 48);
+    lblHint1 = hintLabel(this, "lblHint1", 208, 37);
+    lblHint2 = hintLabel(this, "lblHint2", 40, 96);
+    lblHint3 = hintLabel(this, "lblHint3", 40, 136);
+}
+
+void TfrmExamResult::FormShow() {
+    const TExamVerdict v = ExamVerdict(Score);
+    LoadMediaJpeg(imgFace, v.Picture);
+    // The face takes the size of its picture; without one it keeps its place and shows nothing.
+    if (!imgFace->IsEmpty()) imgFace->resize(imgFace->Image().size());
+    lblHint1->setText(v.ScoreText);
+    lblHint2->setText(v.Verdict);
+    lblHint3->setText(v.Wish);
+    for (QLabel* l : {lblHint1, lblHint2, lblHint3})
+        l->adjustSize();
+}
+
+void TfrmExamResult::showEvent(QShowEvent* e) {
+    if (!e->spontaneous()) {
+        FormShow();
+        fitOuterSize();
+        // The window manager reports the frame only once the window is mapped.
+        QTimer::singleShot(0, this, &TfrmExamResult::fitOuterSize);
+    }
+    QDialog::showEvent(e);
+}
+
+// 400 x 230 is the size with the frame, centred on the screen.
+void TfrmExamResult::fitOuterSize() {
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const int dw = frame.width() - client.width();
+    const int dh = frame.height() - client.height();
+    if (dw >= 0 && dh >= 0 && dw < kOuterWidth && dh < kOuterHeight)
+        setFixedSize(kOuterWidth - dw, kOuterHeight - dh);
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        QRect r(QPoint(0, 0), QSize(kOuterWidth, kOuterHeight));
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
