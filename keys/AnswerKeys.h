@@ -18,6 +18,10 @@ struct TAnswerKeys {
 inline TAnswerKeys AnswerKeys;
 
 // Virtual-key code of a keypad-digit position (96..105), or -1 for no key.
-inline int KeypadKeyCode(int position) { return position >= 0 && position <= 9 ? 96 + position : -1; }
+inline int KeypadKeyCode(int position) {
+    return position >= 0 && position <= 9 ? 96 + position : -1;
+}
 // Virtual-key code of a page-key position (33 Page Up, 34 Page Down), or -1 for no key.
-inline int PageKeyCode(int position) { return position == 0 ? 33 : position == 1 ? 34 : -1; }
+inline int PageKeyCode(int position) {
+    return position == 0 ? 33 : position == 1 ? 34 : -1;
+}

@@ -42,7 +42,9 @@ private:
 
 // Element 0 holds no question; questions are 1..N.
 using TSubs = std::vector<TSub>;
-inline int QuestionCount(const TSubs& subs) { return subs.empty() ? 0 : static_cast<int>(subs.size()) - 1; }
+inline int QuestionCount(const TSubs& subs) {
+    return subs.empty() ? 0 : static_cast<int>(subs.size()) - 1;
+}
 
 // Reads every row of the open result `q` (from its first row) into a fresh set of N + 1 records.
 // In a mock exam the options of choice questions are shuffled; in sequential practice MyAnswer is
@@ -72,15 +74,25 @@ QString JoinMarkedLetters(bool a, bool b, bool c, bool d);
 // Grid of 15 columns: question n sits in row (n-1)/15, column (n-1)%15.
 constexpr int kGridColumns = 15;
 constexpr int kGridRowHeight = 25;
-inline int GridRowCount(int n) { return n <= 0 ? 1 : (n + kGridColumns - 1) / kGridColumns; }
-inline int CellQuestion(int row, int col) { return kGridColumns * row + col + 1; }
-inline int QuestionRow(int n) { return (n - 1) / kGridColumns; }
-inline int QuestionColumn(int n) { return (n - 1) % kGridColumns; }
+inline int GridRowCount(int n) {
+    return n <= 0 ? 1 : (n + kGridColumns - 1) / kGridColumns;
+}
+inline int CellQuestion(int row, int col) {
+    return kGridColumns * row + col + 1;
+}
+inline int QuestionRow(int n) {
+    return (n - 1) / kGridColumns;
+}
+inline int QuestionColumn(int n) {
+    return (n - 1) % kGridColumns;
+}
 // Column width that fills the grid, one less when a scroll bar is needed.
 int FittedColumnWidth(int rowCount, int gridWidth, int gridHeight);
 
 // Question number under a click x pixels from the left edge of a bar `width` wide with `total` parts.
-inline int BarQuestionAt(int x, int width, int total) { return width <= 0 ? 0 : x * total / width; }
+inline int BarQuestionAt(int x, int width, int total) {
+    return width <= 0 ? 0 : x * total / width;
+}
 // Rounded percentage of the progress bar.
 int BarPercent(int done, int total);
 

@@ -90,6 +90,11 @@ public:
     // ---- exam hooks (see the top of this file) ----
     std::function<void()> OnRepeatExamClick;
     std::function<void()> OnNewExamClick;
+    // A click on the question's picture or animation (the enlarged viewer).
+    std::function<void()> OnMediaClick;
+
+    // Empties the set: no question shown, answer buttons and moves disabled.
+    void ClearQuestionSet();
 
     // ---- controls (object names as the program knows them) ----
     QWidget* pnlMain1 = nullptr; // upper block, 838 x 395
@@ -143,15 +148,19 @@ protected:
 private:
     void buildUpper();
     void buildLower();
-    void showMedia(const TSub& sub);
-    void layoutOptions(const TSub& sub);
+    bool showMedia(const TSub& sub);
+    void layoutOptions(bool choice, bool single, bool mediaShown);
     void focusGridIfListShown();
-    void resumeStatistics();
+    void showNoQuestion();
+    bool validCur() const { return CurSub >= 1 && CurSub <= QuestionTotal(); }
+    void setRightAnswerShown(bool shown);
     void pause300();
+    void finishMarking();
     bool isInputFor(QObject* watched) const;
     bool clickIfUsable(QAbstractButton* b, bool needVisible);
 
     bool pausing_ = false;
+    int markerStyle_ = 0; // 1 single-choice letters, 2 check boxes
     struct HeldInput {
         QPointer<QObject> target;
         std::unique_ptr<QEvent> event;

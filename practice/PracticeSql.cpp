@@ -1,0 +1,72 @@
+#include "PracticeSql.h"
+
+#include "BankSql.h"
+#include "RunLocalQuery.h"
+
+namespace {
+
+QString n(int v) {
+    return QString::number(v);
+}
+
+// The question rows of the bank: every non-surplus question of its chapters.
+QString bankQuestions(const TBankScope& b, const QString& from) {
+    return from +
+           QStringLiteral(" s,Chapter c,ExamInfo e where s.ChapterID=c.ChapterID and c.ChapterID=e.ChapterID "
+                          "and s.IsSurplus=0 and ") +
+           BankFilter(QStringLiteral("e"), b.subject, b.carType, b.area);
+}
+
+} // namespace
+
+QString PracticeSetSql(const TBankScope& b, const QString& extra, int order) {
+    return QStringLiteral("select s.* from ") + bankQuestions(b, QStringLiteral("Sub")) + extra + u' ' +
+           (order == 1 ? QStringLiteral("order by s.ChapterID,s.SubID")
+                       : QStringLiteral("order by rnd(s.SubID)"));
+}
+
+QString ResumeSetSql(const TBankScope& b) {
+    // One stored answer per question, even should the progress table hold a question twice.
+    return QStringLiteral("select s.* from ") +
+           bankQuestions(b, QStringLiteral("(select Sub.*,p.MyAnswer as OldMyAnswer from Sub left join "
+                                           "(select SubID,max(MyAnswer) as MyAnswer from LastOrderSub "
+                                           "group by SubID) p on Sub.SubID=p.SubID)")) +
+           QStringLiteral("order by s.ChapterID,s.SubID ");
+}
+
+QString FreshSetSql(const TBankScope& b) {
+    return QStringLiteral("select s.*,null as OldMyAnswer from ") + bankQuestions(b, QStringLiteral("Sub")) +
+           QStringLiteral("order by s.ChapterID,s.SubID ");
+}
+
+QString FillProgressSql(const TBankScope& b) {
+    return QStringLiteral("insert into LastOrderSub select s.SubID,null as MyAnswer,") + n(b.subject) +
+           QStringLiteral(" as SubjectID from ") + bankQuestions(b, QStringLiteral("Sub")) +
+           QStringLiteral("order by s.ChapterID,s.SubID ");
+}
+
+QString DropProgressSql() {
+    return QStringLiteral("drop table if exists LastOrderSub");
+}
+
+QString CreateProgressSql() {
+    return QStringLiteral(
+        "create table LastOrderSub(SubID integer, MyAnswer varchar(50), SubjectID integer)");
+}
+
+QString ResumeCheckSql(int subject) {
+    return QStringLiteral("select * from LastOrderSub where MyAnswer <> '' and SubjectID = ") + n(subject);
+}
+
+QString ProgressTableExistsSql() {
+    return QStringLiteral("select name from sqlite_master where type='table' and lower(name)='lastordersub'");
+}
+
+QString RecordAnswerSql(const QString& answer, int subID) {
+    return QStringLiteral("update LastOrderSub set MyAnswer=") + QuotedStr(answer) +
+           QStringLiteral(" where SubID=") + n(subID);
+}
+
+QString MarkWrongSql(int subID) {
+    return QStringLiteral("update Sub set WrongMark=1 where SubID=") + n(subID);
+}

@@ -1,0 +1,156 @@
+#include "QuestionSet.h"
+
+#include "FieldCipher.h"
+#include "LocalDatabase.h"
+#include "Random.h"
+
+#include <array>
+
+const QString& TSub::RightAnswer() const {
+    if (!decodedValid_ || decodedFrom_ != SubAnswer) {
+        decoded_ = CodeToStr(SubAnswer);
+        decodedFrom_ = SubAnswer;
+        decodedValid_ = true;
+    }
+    return decoded_;
+}
+
+namespace {
+
+QString text(const TLocalQuery& q, const char* name) {
+    return q.FieldByName(QString::fromLatin1(name)).AsString();
+}
+
+} // namespace
+
+void ShuffleOptions(TSub& sub) {
+    const std::array<QString, 4> stored{sub.AAnswer, sub.BAnswer, sub.CAnswer, sub.DAnswer};
+    std::vector<QString> pool(stored.begin(), stored.end());
+    std::array<QString, 4> shown;
+    for (int pos = 0; pos < 3; ++pos) {
+        const int k = RandomBelow(static_cast<int>(pool.size()));
+        shown[pos] = pool[static_cast<std::size_t>(k)];
+        pool.erase(pool.begin() + k);
+    }
+    shown[3] = pool.front();
+    sub.AAnswer = shown[0];
+    sub.BAnswer = shown[1];
+    sub.CAnswer = shown[2];
+    sub.DAnswer = shown[3];
+
+    static const QString letters = QStringLiteral("ABCD");
+    const QString decoded = CodeToStr(sub.SubAnswer);
+    QString rebuilt;
+    if (sub.SubFormatID == 2) {
+        const int idx = decoded == u"A" ? 0 : decoded == u"B" ? 1 : decoded == u"C" ? 2 : 3;
+        const QString& correct = stored[static_cast<std::size_t>(idx)];
+        int at = 3;
+        for (int pos = 0; pos < 3; ++pos)
+            if (shown[static_cast<std::size_t>(pos)] == correct) {
+                at = pos;
+                break;
+            }
+        rebuilt = StrToCode(letters.at(at));
+    } else {
+        std::vector<QString> correct;
+        for (int i = 0; i < 4; ++i)
+            if (decoded.contains(letters.at(i))) correct.push_back(stored[static_cast<std::size_t>(i)]);
+        for (int pos = 0; pos < 4; ++pos)
+            for (const QString& c : correct)
+                if (shown[static_cast<std::size_t>(pos)] == c) {
+                    rebuilt += StrToCode(letters.at(pos));
+                    break;
+                }
+    }
+    sub.SubAnswer = rebuilt;
+}
+
+TSubs ReadQuestionSet(TLocalQuery& q, const QString& subMode, int subSubID) {
+    TSubs subs(static_cast<std::size_t>(q.RecordCount()) + 1);
+    const bool exam = subMode == kModeExam;
+    const bool sequential = subMode == kModeSequential && q.HasField(QStringLiteral("OldMyAnswer"));
+    q.First();
+    for (std::size_t i = 1; i < subs.size() && !q.Eof(); ++i, q.Next()) {
+        TSub& s = subs[i];
+        s.SubID = q.FieldByName(QStringLiteral("SubID")).AsInteger();
+        s.ChapterID = q.FieldByName(QStringLiteral("ChapterID")).AsInteger();
+        s.SubFormatID = q.FieldByName(QStringLiteral("SubFormatID")).AsInteger();
+        s.SubSubID = subSubID;
+        s.SubMark = text(q, "SubMark");
+        s.SubContent = text(q, "SubContent");
+        s.SubContentPic = text(q, "SubContentPic").trimmed();
+        s.SubContentPicType = text(q, "SubContentPicType").trimmed().toLower();
+        const QString format = text(q, "SubFormatID");
+        s.SubAnswer = text(q, "SubAnswer");
+        if (format == u"2" || format == u"3") {
+            s.AAnswer = text(q, "AAnswer");
+            s.BAnswer = text(q, "BAnswer");
+            s.CAnswer = text(q, "CAnswer");
+            s.DAnswer = text(q, "DAnswer");
+            if (exam) ShuffleOptions(s);
+        }
+        s.SubAnalyse = text(q, "SubAnalyse");
+        s.SubAnalysePic = text(q, "SubAnalysePic").trimmed();
+        s.SubAnalysePicType = text(q, "SubAnalysePicType").trimmed().toLower();
+        s.WrongMark = q.FieldByName(QStringLiteral("WrongMark")).AsBoolean();
+        if (sequential) s.MyAnswer = text(q, "OldMyAnswer");
+    }
+    return subs;
+}
+
+TAnswerStats CountAnswers(const TSubs& subs) {
+    TAnswerStats st;
+    for (std::size_t i = 1; i < subs.size(); ++i) {
+        const TSub& s = subs[i];
+        if (!s.Answered()) continue;
+        ++st.answered;
+        if (s.MyAnswer == s.RightAnswer()) ++st.right;
+    }
+    return st;
+}
+
+QString RightRateText(const TAnswerStats& s) {
+    const double rate = s.answered == 0 ? 0.0 : 100.0 * s.right / s.answered;
+    return QStringLiteral("正确率：") + QString::asprintf("%.2f", rate) + u'%';
+}
+
+QString AllAndRightText(const TAnswerStats& s) {
+    return QStringLiteral("正确/答题：") + QString::number(s.right) + u'/' + QString::number(s.answered);
+}
+
+int FirstUnanswered(const TSubs& subs) {
+    for (std::size_t i = 1; i < subs.size(); ++i)
+        if (!subs[i].Answered()) return static_cast<int>(i);
+    return 1;
+}
+
+QString ResultMark(const TSub& sub) {
+    if (!sub.Answered()) return QString();
+    return sub.MyAnswer == sub.RightAnswer() ? QStringLiteral("√") : QStringLiteral("×");
+}
+
+QString JoinMarkedLetters(bool a, bool b, bool c, bool d) {
+    QString s;
+    if (a) s += u'A';
+    if (b) s += u'B';
+    if (c) s += u'C';
+    if (d) s += u'D';
+    return s;
+}
+
+int FittedColumnWidth(int rowCount, int gridWidth, int gridHeight) {
+    const int w = (gridWidth - 25) / kGridColumns;
+    return rowCount < gridHeight / kGridRowHeight ? w : w - 1;
+}
+
+int BarPercent(int done, int total) {
+    if (total <= 0) return 0;
+    return static_cast<int>((200LL * done + total) / (2LL * total));
+}
+
+TNavState NavigationFor(int n, int count) {
+    if (count <= 1) return {false, false};
+    if (n <= 1) return {false, true};
+    if (n < count) return {true, true};
+    return {true, false};
+}

@@ -1,0 +1,374 @@
+// The question page: its controls, their places, and the input that reaches the page.
+#include "uQuestionPage.h"
+
+#include "MovieView.h"
+#include "PictureBox.h"
+#include "VirtualKeys.h"
+#include "uPathBar.h"
+#include "uPlanBar.h"
+#include "uSubGrid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont SongFont(int px, bool bold, bool pua = false) {
+    QFont f;
+    QStringList families;
+    if (pua) families << QStringLiteral("宋体-PUA");
+    families << QStringLiteral("宋体") << QStringLiteral("Noto Serif CJK SC");
+    f.setFamilies(families);
+    f.setPixelSize(px);
+    f.setBold(bold);
+    return f;
+}
+
+void SetBackground(QWidget* w, const QColor& c) {
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    w->setPalette(pal);
+}
+
+template <class T> T* Make(QWidget* parent, const char* name) {
+    T* w = new T(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y) {
+    QLabel* l = Make<QLabel>(parent, name);
+    l->setText(text);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect r) {
+    QPushButton* b = Make<QPushButton>(parent, name);
+    b->setText(text);
+    b->setGeometry(r);
+    // Keys stay with the page (the grid keeps the focus); buttons take no focus and draw no focus rectangle.
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+const char* kButtonStyle =
+    "QPushButton { background: #F0FBFF; border: 1px solid #A9C4E2; border-radius: 3px; "
+    "color: black; padding: 0px; }"
+    "QPushButton:hover { background: #DCEEFF; border-color: #6E9FD6; }"
+    "QPushButton:pressed { background: #C0DCFF; }"
+    "QPushButton:disabled { color: #A0A0A0; border-color: #D0D8E0; }";
+
+} // namespace
+
+TQuestionPage::TQuestionPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("QuestionPage"));
+    setFont(SongFont(14, false));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildUpper();
+    buildLower();
+    layout->addWidget(pnlMain1);
+    layout->addWidget(pnlMain2, 1);
+    sgSubList->SetSource(&Subs, [this] { return ExamState() == TExamState::Running; });
+    SetModeButtons(QStringLiteral("练习"));
+    ShowQuestion(0);
+    qApp->installEventFilter(this);
+}
+
+TQuestionPage::~TQuestionPage() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+void TQuestionPage::buildUpper() {
+    pnlMain1 = Make<QWidget>(this, "pnlMain1");
+    pnlMain1->setFixedHeight(395);
+    pnlMain1->setMinimumWidth(838);
+    SetBackground(pnlMain1, QColor(0xE8, 0xF0, 0xF8));
+    pnlMain1->setStyleSheet(QString::fromLatin1(kButtonStyle));
+    pnlMain1->installEventFilter(this);
+
+    pbMainPath = new TPathBar(pnlMain1);
+    pbMainPath->setGeometry(0, 0, 838, 30);
+
+    pnlQuestion = Make<QFrame>(pnlMain1, "pnlQuestion");
+    pnlQuestion->setFrameShape(QFrame::NoFrame);
+    pnlQuestion->setGeometry(16, 38, 792, 245);
+    SetBackground(pnlQuestion, QColor(0xE8, 0xF0, 0xF8));
+
+    lblQuestion = Make<QLabel>(pnlQuestion, "lblQuestion");
+    lblQuestion->setFont(SongFont(19, true, true));
+    lblQuestion->setWordWrap(true);
+    lblQuestion->setMargin(5);
+    lblQuestion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblQuestion->setTextFormat(Qt::PlainText);
+    lblQuestion->setGeometry(0, 0, 792, 30);
+
+    pnlQuestionLeft = Make<QWidget>(pnlQuestion, "pnlQuestionLeft");
+    pnlQuestionClient = Make<QWidget>(pnlQuestion, "pnlQuestionClient");
+    QCheckBox** markers[] = {&cbQuestionA, &cbQuestionB, &cbQuestionC, &cbQuestionD};
+    QLabel** options[] = {&lblQuestionA, &lblQuestionB, &lblQuestionC, &lblQuestionD};
+    const char* markerNames[] = {"cbQuestionA", "cbQuestionB", "cbQuestionC", "cbQuestionD"};
+    const char* optionNames[] = {"lblQuestionA", "lblQuestionB", "lblQuestionC", "lblQuestionD"};
+    for (int i = 0; i < 4; ++i) {
+        QCheckBox* cb = Make<QCheckBox>(pnlQuestionLeft, markerNames[i]);
+        cb->setText(QString(QChar(u'A' + i)) + u':');
+        cb->setFont(SongFont(14, true));
+        cb->setFocusPolicy(Qt::NoFocus);
+        cb->setAttribute(Qt::WA_TransparentForMouseEvents); // read-only: the answer keys set it
+        *markers[i] = cb;
+        QLabel* l = Make<QLabel>(pnlQuestionClient, optionNames[i]);
+        l->setFont(SongFont(19, true, true));
+        l->setWordWrap(true);
+        l->setMargin(5);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setTextFormat(Qt::PlainText);
+        *options[i] = l;
+    }
+    pnlQuestionLeft->hide();
+    pnlQuestionClient->hide();
+
+    pnlSubPic = Make<QWidget>(pnlMain1, "pnlSubPic");
+    pnlSubPic->setGeometry(558, 50, 230, 152);
+    pnlSubPic->setCursor(Qt::PointingHandCursor);
+    imgSubPic = new TPictureBox(pnlSubPic);
+    imgSubPic->setObjectName(QStringLiteral("imgSubPic"));
+    imgSubPic->SetProportional(true);
+    imgSubPic->SetCenter(true);
+    imgSubPic->setGeometry(0, 0, 230, 152);
+    imgSubPic->setCursor(Qt::PointingHandCursor);
+    sfSubMovie = new TMovieView(pnlSubPic);
+    sfSubMovie->setObjectName(QStringLiteral("sfSubMovie"));
+    sfSubMovie->setGeometry(0, 0, 230, 152);
+    sfSubMovie->setCursor(Qt::PointingHandCursor);
+    connect(imgSubPic, &TPictureBox::clicked, this, [this] {
+        if (OnMediaClick) OnMediaClick();
+    });
+    connect(sfSubMovie, &TMovieView::clicked, this, [this] {
+        if (OnMediaClick) OnMediaClick();
+    });
+    pnlSubPic->hide();
+
+    lblRightAnswer = MakeLabel(pnlMain1, "lblRightAnswer", QStringLiteral("正确答案："), 162, 311);
+    lblRightAnswer1 = MakeLabel(pnlMain1, "lblRightAnswer1", QString(), 229, 301);
+    lblRightAnswer1->setFont(SongFont(21, true));
+    lblRightAnswer1->setStyleSheet(QStringLiteral("color: #000080;"));
+    lblRightAnswer1->setGeometry(229, 301, 50, 21);
+    lbl2 = MakeLabel(pnlMain1, "lbl2", QStringLiteral("_______"), 228, 314);
+    lblMyAnswer = MakeLabel(pnlMain1, "lblMyAnswer", QStringLiteral("你的答案："), 333, 311);
+    lblMyAnswer1 = MakeLabel(pnlMain1, "lblMyAnswer1", QString(), 400, 301);
+    lblMyAnswer1->setFont(SongFont(21, true));
+    lblMyAnswer1->setStyleSheet(QStringLiteral("color: #0000FF;"));
+    lblMyAnswer1->setGeometry(400, 301, 50, 21);
+    lbl1 = MakeLabel(pnlMain1, "lbl1", QStringLiteral("_______"), 399, 314);
+    lblSubResultMark = Make<QLabel>(pnlMain1, "lblSubResultMark");
+    lblSubResultMark->setFont(SongFont(24, true));
+    lblSubResultMark->setStyleSheet(QStringLiteral("color: #FF0000;"));
+    lblSubResultMark->setAlignment(Qt::AlignCenter);
+    lblSubResultMark->setGeometry(456, 301, 13, 24);
+    // The underlines sit below their answer texts.
+    lbl2->lower();
+    lbl1->lower();
+
+    btnOK = MakeButton(pnlMain1, "btnOK", QStringLiteral("确定"), QRect(509, 295, 50, 33));
+    btnOK->hide();
+    QPushButton** answers[] = {&btnA, &btnB, &btnC, &btnD};
+    const char* answerNames[] = {"btnA", "btnB", "btnC", "btnD"};
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* b =
+            MakeButton(pnlMain1, answerNames[i], QString(QChar(u'A' + i)), QRect(626 + 48 * i, 289, 40, 40));
+        b->setFont(SongFont(24, true));
+        *answers[i] = b;
+        connect(b, &QPushButton::clicked, this, [this, b] { btnAClick(b); });
+    }
+    btnLast = MakeButton(pnlMain1, "btnLast", QStringLiteral("上一题"), QRect(626, 335, 90, 33));
+    btnNext = MakeButton(pnlMain1, "btnNext", QStringLiteral("下一题"), QRect(722, 335, 90, 33));
+    btnHintResult =
+        MakeButton(pnlMain1, "btnHintResult", QStringLiteral("显示答案"), QRect(460, 335, 100, 33));
+    btnRepeatExam = MakeButton(pnlMain1, "btnRepeatExam", QStringLiteral("交卷"), QRect(460, 335, 100, 33));
+    btnNewExam = MakeButton(pnlMain1, "btnNewExam", QStringLiteral("重新出题"), QRect(330, 335, 100, 33));
+    connect(btnOK, &QPushButton::clicked, this, &TQuestionPage::btnOKClick);
+    connect(btnLast, &QPushButton::clicked, this, &TQuestionPage::btnLastClick);
+    connect(btnNext, &QPushButton::clicked, this, &TQuestionPage::btnNextClick);
+    connect(btnHintResult, &QPushButton::clicked, this, &TQuestionPage::btnHintResultClick);
+    connect(btnRepeatExam, &QPushButton::clicked, this, [this] {
+        if (OnRepeatExamClick) OnRepeatExamClick();
+    });
+    connect(btnNewExam, &QPushButton::clicked, this, [this] {
+        if (OnNewExamClick) OnNewExamClick();
+    });
+
+    lblRightRate = MakeLabel(pnlMain1, "lblRightRate", QStringLiteral("正确率：0.00%"), 26, 351);
+    lblAllAndRight = MakeLabel(pnlMain1, "lblAllAndRight", QStringLiteral("正确/答题：0/0"), 162, 351);
+    lblRightRate->resize(130, lblRightRate->height());
+    lblAllAndRight->resize(160, lblAllAndRight->height());
+
+    pbPlan = new TPlanBar(pnlMain1);
+    pbPlan->setGeometry(0, 395 - 18, 838, 18);
+    connect(pbPlan, &TPlanBar::pressed, this, &TQuestionPage::pbPlanMouseDown);
+
+    lblRightAnswer->hide();
+    lbl2->hide();
+    lblRightAnswer1->hide();
+}
+
+void TQuestionPage::buildLower() {
+    pnlMain2 = Make<QWidget>(this, "pnlMain2");
+    SetBackground(pnlMain2, QColor(0xF0, 0xFB, 0xFF));
+    auto* lay = new QVBoxLayout(pnlMain2);
+    lay->setContentsMargins(0, 2, 0, 0);
+    pcSub = Make<QTabWidget>(pnlMain2, "pcSub");
+    pcSub->setDocumentMode(true);
+    pcSub->setStyleSheet(QStringLiteral(
+        "QTabWidget::pane { border: 1px solid #C0DCFF; background: #F0FBFF; top: -1px; }"
+        "QTabBar::tab { width: 130px; height: 26px; background: #E2F0FC; border: 1px solid #C0DCFF; "
+        "border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px; color: #004080; }"
+        "QTabBar::tab:selected { background: #F0FBFF; font-weight: bold; }"));
+    ts1 = Make<QWidget>(pcSub, "ts1");
+    auto* tl = new QVBoxLayout(ts1);
+    tl->setContentsMargins(0, 0, 0, 0);
+    sgSubList = new TSubGrid(ts1);
+    sgSubList->setFont(SongFont(14, false));
+    sgSubList->installEventFilter(this);
+    tl->addWidget(sgSubList);
+    pcSub->addTab(ts1, QStringLiteral("考题列表"));
+    lay->addWidget(pcSub);
+    connect(pcSub, &QTabWidget::currentChanged, this, &TQuestionPage::pcSubPageChange);
+    connect(sgSubList, &TSubGrid::cellMouseDown, this, &TQuestionPage::sgSubListMouseDown);
+
+    cbToNextSub = Make<QCheckBox>(pnlMain2, "cbToNextSub");
+    cbToNextSub->setText(QStringLiteral("答对自动转到下一题"));
+    cbToNextSub->setChecked(true);
+    cbToNextSub->setFocusPolicy(Qt::NoFocus);
+    cbToNextSub->setGeometry(552, 5, 145, 16);
+    cbSoundHint = Make<QCheckBox>(pnlMain2, "cbSoundHint");
+    cbSoundHint->setText(QStringLiteral("语言提示"));
+    cbSoundHint->setChecked(true);
+    cbSoundHint->setFocusPolicy(Qt::NoFocus);
+    cbSoundHint->setGeometry(720, 5, 75, 16);
+    for (QCheckBox* cb : {cbToNextSub, cbSoundHint})
+        if (cb->sizeHint().width() > cb->width()) cb->resize(cb->sizeHint().width(), cb->height());
+    auto* hintPanel = Make<QWidget>(pnlMain2, "pnlSubHint");
+    hintPanel->setGeometry(288, 6, 233, 18);
+    lblSubHInt = Make<QLabel>(hintPanel, "lblSubHInt");
+    lblSubHInt->setText(QStringLiteral("按←键返回上一题 按→键前往下一题"));
+    lblSubHInt->setFont(SongFont(13, false));
+    lblSubHInt->setStyleSheet(QStringLiteral("color: #004080;"));
+    lblSubHInt->setGeometry(0, 0, 233, 18);
+    lblSubHInt->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    hintPanel->raise();
+    cbToNextSub->raise();
+    cbSoundHint->raise();
+}
+
+TExamState TQuestionPage::ExamState() const {
+    if (btnRepeatExam->isHidden()) return TExamState::Practice;
+    return btnRepeatExam->text() == u"交卷" ? TExamState::Running : TExamState::HandedIn;
+}
+
+void TQuestionPage::SetPathBar(const QStringList& texts) {
+    PathTexts = texts;
+    pbMainPath->SetItems(texts);
+}
+
+void TQuestionPage::FitGridColumns() {
+    sgSubList->SetDefaultColWidth(
+        FittedColumnWidth(sgSubList->RowCount(), sgSubList->width(), sgSubList->height()));
+}
+
+void TQuestionPage::focusGridIfListShown() {
+    if (pcSub->currentIndex() == 0) sgSubList->setFocus();
+}
+
+bool TQuestionPage::isInputFor(QObject* watched) const {
+    return watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window();
+}
+
+bool TQuestionPage::clickIfUsable(QAbstractButton* b, bool needVisible) {
+    if (!b->isEnabled() || (needVisible && b->isHidden())) return false;
+    b->click();
+    return true;
+}
+
+bool TQuestionPage::FormKeyUp(int vk) {
+    if (!isVisible()) return false;
+    switch (KeyRuleFor(vk, btnB->text(), btnC->text(), AnswerKeys)) {
+    case TKeyAction::None:
+        return false;
+    case TKeyAction::Last:
+        clickIfUsable(btnLast, false);
+        break;
+    case TKeyAction::Next:
+        clickIfUsable(btnNext, false);
+        break;
+    case TKeyAction::A:
+        clickIfUsable(btnA, true);
+        break;
+    case TKeyAction::B:
+    case TKeyAction::Right:
+        clickIfUsable(btnB, true);
+        break;
+    case TKeyAction::C:
+    case TKeyAction::Wrong:
+        clickIfUsable(btnC, true);
+        break;
+    case TKeyAction::D:
+        clickIfUsable(btnD, true);
+        break;
+    }
+    return true;
+}
+
+bool TQuestionPage::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (!isInputFor(watched)) break;
+        if (pausing_) {
+            // The window takes no input while a marking pauses; it is handed on afterwards, in order.
+            heldInput_.push_back({QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone())});
+            return true;
+        }
+        if (event->type() == QEvent::KeyRelease) {
+            const auto* ke = static_cast<QKeyEvent*>(event);
+            if (!ke->isAutoRepeat() && FormKeyUp(VirtualKeyCode(*ke))) return true;
+        }
+        break;
+    case QEvent::Resize:
+        if (watched == sgSubList) {
+            FitGridColumns();
+        } else if (watched == pnlMain1) {
+            pbMainPath->resize(pnlMain1->width(), pbMainPath->height());
+            pbPlan->resize(pnlMain1->width(), pbPlan->height());
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TQuestionPage::pause300() {
+    pausing_ = true;
+    QTimer::singleShot(300, this, [this] {
+        pausing_ = false;
+        finishMarking();
+        std::vector<HeldInput> held;
+        held.swap(heldInput_);
+        for (HeldInput& h : held)
+            if (h.target) QCoreApplication::postEvent(h.target, h.event.release());
+    });
+}

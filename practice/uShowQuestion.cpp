@@ -1,0 +1,239 @@
+// Showing one question: stem, options and markers, media, answers, mark, bar, grid and moves.
+#include "FieldCipher.h"
+#include "MovieView.h"
+#include "PictureBox.h"
+#include "uPackClient.h"
+#include "uPlanBar.h"
+#include "uQuestionPage.h"
+#include "uSubGrid.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+constexpr int kPanelWidth = 792;
+constexpr int kPanelHeight = 245;
+constexpr int kClientWidth = 515;
+// Left edge of the media box inside the question panel; text keeps clear of it.
+constexpr int kMediaLeft = 558 - 16 - 4;
+constexpr int kLargestFont = 19;
+constexpr int kSmallestFont = 14;
+
+QString WithoutLineFeeds(QString s) {
+    s.remove(QChar(10));
+    return s;
+}
+
+void SetPixelSize(QLabel* l, int px) {
+    if (l->font().pixelSize() == px) return;
+    QFont f = l->font();
+    f.setPixelSize(px);
+    l->setFont(f);
+}
+
+// Answer labels keep their place and grow with their text.
+void FitAnswerLabel(QLabel* l, int x, int y) {
+    const QSize hint = l->sizeHint();
+    l->setGeometry(x, y, std::max(50, hint.width()), std::max(21, hint.height()));
+}
+
+} // namespace
+
+bool TQuestionPage::showMedia(const TSub& sub) {
+    if (sub.SubContentPic.isEmpty()) {
+        sfSubMovie->Stop();
+        pnlSubPic->hide();
+        return false;
+    }
+    const TPack pack = sub.SubSubID == 1 ? TPack::QuestionArt1 : TPack::QuestionArt3;
+    const QString path = LoadFromPack(pack, sub.SubContentPic, sub.SubContentPicType);
+    bool shown = false;
+    if (sub.SubContentPicType == u"swf") {
+        imgSubPic->hide();
+        imgSubPic->Clear();
+        sfSubMovie->show();
+        sfSubMovie->SetMovie(path);
+        if (sfSubMovie->HasMovie()) {
+            sfSubMovie->Play();
+            shown = true;
+        }
+    } else {
+        sfSubMovie->Stop();
+        sfSubMovie->hide();
+        imgSubPic->show();
+        shown = !path.isEmpty() && imgSubPic->LoadFromFile(path);
+    }
+    // Question media live only for their display.
+    if (!path.isEmpty() && QFile::exists(path)) QFile::remove(path);
+    // Nothing to show (unknown name, undecodable file): no empty box beside the question.
+    pnlSubPic->setVisible(shown);
+    return shown;
+}
+
+void TQuestionPage::layoutOptions(bool choice, bool single, bool mediaShown) {
+    QLabel* options[] = {lblQuestionA, lblQuestionB, lblQuestionC, lblQuestionD};
+    QCheckBox* markers[] = {cbQuestionA, cbQuestionB, cbQuestionC, cbQuestionD};
+    const int leftWidth = single ? 28 : 40;
+    lblQuestion->setContentsMargins(0, 0, mediaShown ? kPanelWidth - kMediaLeft : 0, 0);
+    const int optionRight = mediaShown ? std::max(0, leftWidth + kClientWidth - kMediaLeft) : 0;
+    // The largest font that lets stem and options fit the panel; very long texts get smaller type.
+    int stemHeight = 0;
+    int heights[4] = {0, 0, 0, 0};
+    for (int px = kLargestFont; px >= kSmallestFont; --px) {
+        SetPixelSize(lblQuestion, px);
+        stemHeight = lblQuestion->heightForWidth(kPanelWidth);
+        int total = stemHeight;
+        if (choice)
+            for (int i = 0; i < 4; ++i) {
+                SetPixelSize(options[i], px);
+                options[i]->setContentsMargins(0, 0, optionRight, 0);
+                heights[i] = options[i]->heightForWidth(kClientWidth);
+                total += heights[i];
+            }
+        if (total <= kPanelHeight) break;
+    }
+    lblQuestion->setGeometry(0, 0, kPanelWidth, std::min(stemHeight, kPanelHeight));
+    if (!choice) return;
+    const int columnHeight = std::max(0, kPanelHeight - stemHeight);
+    pnlQuestionLeft->setGeometry(0, stemHeight, leftWidth, columnHeight);
+    pnlQuestionClient->setGeometry(leftWidth, stemHeight, kClientWidth, columnHeight);
+    if (markerStyle_ != (single ? 1 : 2)) {
+        markerStyle_ = single ? 1 : 2;
+        // Single choice shows the letters only; multiple choice shows ordinary check boxes.
+        const QString style = single ? QStringLiteral("QCheckBox::indicator { width: 0px; height: 0px; }"
+                                                      "QCheckBox { spacing: 0px; }")
+                                     : QString();
+        for (QCheckBox* m : markers)
+            m->setStyleSheet(style);
+    }
+    int y = 0;
+    for (int i = 0; i < 4; ++i) {
+        options[i]->setGeometry(0, y, kClientWidth, heights[i]);
+        markers[i]->setGeometry(single ? 4 : 3, y + 5, single ? 22 : 35, 22);
+        y += heights[i];
+    }
+}
+
+void TQuestionPage::ShowQuestion(int n) {
+    if (n < 1 || n > QuestionTotal()) {
+        showNoQuestion();
+        return;
+    }
+    const TSub& sub = Subs[static_cast<std::size_t>(n)];
+    // 1. Columns hidden while they change.
+    pnlQuestionClient->hide();
+    pnlQuestionLeft->hide();
+    // 2. Stem as one running text.
+    lblQuestion->setText(QString::number(n) + QStringLiteral("、 ") +
+                         WithoutLineFeeds(CodeToStr(sub.SubContent)) + u'\n');
+    // 3.
+    btnOK->hide();
+    // 4. Options and answer buttons.
+    const bool choice = sub.IsChoice();
+    const bool single = sub.SubFormatID == 2;
+    if (choice) {
+        lblQuestionA->setText(WithoutLineFeeds(CodeToStr(sub.AAnswer)));
+        lblQuestionB->setText(WithoutLineFeeds(CodeToStr(sub.BAnswer)));
+        lblQuestionC->setText(WithoutLineFeeds(CodeToStr(sub.CAnswer)));
+        lblQuestionD->setText(WithoutLineFeeds(CodeToStr(sub.DAnswer)));
+        const bool multi = !single;
+        cbQuestionA->setChecked(multi && sub.MyAnswer.contains(u'A'));
+        cbQuestionB->setChecked(multi && sub.MyAnswer.contains(u'B'));
+        cbQuestionC->setChecked(multi && sub.MyAnswer.contains(u'C'));
+        cbQuestionD->setChecked(multi && sub.MyAnswer.contains(u'D'));
+        if (multi) btnOK->show();
+        btnB->setText(QStringLiteral("B"));
+        btnC->setText(QStringLiteral("C"));
+        btnA->show();
+        btnB->show();
+        btnC->show();
+        btnD->show();
+    } else {
+        btnB->setText(QStringLiteral("对"));
+        btnC->setText(QStringLiteral("错"));
+        btnA->hide();
+        btnD->hide();
+        btnB->show();
+        btnC->show();
+    }
+    // 5. After hand-in the answers are for review only.
+    const bool answerable = ExamState() != TExamState::HandedIn;
+    for (QPushButton* b : {btnA, btnB, btnC, btnD})
+        b->setEnabled(answerable);
+    // 8 (fetched before the layout, so the text can keep clear of the picture). 6. Layout.
+    const bool mediaShown = showMedia(sub);
+    layoutOptions(choice, single, mediaShown);
+    if (choice) {
+        pnlQuestionLeft->show();
+        pnlQuestionClient->show();
+    }
+    // 9. Answers; 10. mark.
+    lblRightAnswer1->setText(sub.RightAnswer());
+    FitAnswerLabel(lblRightAnswer1, 229, 301);
+    lblMyAnswer1->setText(sub.MyAnswer);
+    FitAnswerLabel(lblMyAnswer1, 400, 301);
+    lblSubResultMark->setText(ResultMark(sub));
+    // 11, 12. Bar and grid follow the question.
+    pbPlan->SetPartsComplete(n);
+    sgSubList->SetCurrentCell(QuestionRow(n), QuestionColumn(n));
+    sgSubList->viewport()->update();
+    // 13. Moves.
+    const TNavState nav = NavigationFor(n, QuestionTotal());
+    btnLast->setEnabled(nav.lastEnabled);
+    btnNext->setEnabled(nav.nextEnabled);
+}
+
+void TQuestionPage::showNoQuestion() {
+    pnlQuestionClient->hide();
+    pnlQuestionLeft->hide();
+    lblQuestion->clear();
+    btnOK->hide();
+    sfSubMovie->Stop();
+    pnlSubPic->hide();
+    for (QPushButton* b : {btnA, btnB, btnC, btnD})
+        b->setEnabled(false);
+    btnLast->setEnabled(false);
+    btnNext->setEnabled(false);
+    lblRightAnswer1->clear();
+    lblMyAnswer1->clear();
+    lblSubResultMark->clear();
+    pbPlan->SetPartsComplete(0);
+}
+
+void TQuestionPage::ClearQuestionSet() {
+    Subs.assign(1, TSub{});
+    CurSub = 0;
+    pbPlan->SetTotalParts(0);
+    sgSubList->SetCells(1, 0);
+    ShowQuestion(0);
+}
+
+void TQuestionPage::SetModeButtons(const QString& mode) {
+    const bool practice = mode == u"练习";
+    btnHintResult->setVisible(practice);
+    btnRepeatExam->setVisible(!practice);
+    if (!practice) btnRepeatExam->setText(QStringLiteral("交卷"));
+    btnNewExam->hide();
+    lblRightRate->setVisible(practice);
+    lblAllAndRight->setVisible(practice);
+}
+
+void TQuestionPage::setRightAnswerShown(bool shown) {
+    lblRightAnswer->setVisible(shown);
+    lbl2->setVisible(shown);
+    lblRightAnswer1->setVisible(shown);
+    btnHintResult->setText(shown ? QStringLiteral("隐藏答案") : QStringLiteral("显示答案"));
+}
+
+void TQuestionPage::btnHintResultClick() {
+    setRightAnswerShown(btnHintResult->text() == u"显示答案");
+    focusGridIfListShown();
+}
+
+void TQuestionPage::pcSubPageChange(int) {
+    setRightAnswerShown(false);
+}
