@@ -167,6 +167,13 @@ TMovieDecoder::~TMovieDecoder() = default;
 bool TMovieDecoder::Open(const QByteArray& swf) {
     Close();
     if (swf.size() < 8) return false;
+    // "FWS" (plain) or "CWS" (zlib); a plain file states its own length, so a cut one is refused.
+    if (!(swf.startsWith("FWS") || swf.startsWith("CWS"))) return false;
+    if (swf.startsWith("FWS")) {
+        const auto* h = reinterpret_cast<const unsigned char*>(swf.constData());
+        const quint32 declared = h[4] | (h[5] << 8) | (h[6] << 16) | (quint32(h[7]) << 24);
+        if (declared > static_cast<quint32>(swf.size())) return false;
+    }
     bytes_ = swf;
     auto state = std::make_unique<State>();
     if (!state->Open(bytes_)) {

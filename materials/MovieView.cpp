@@ -19,6 +19,7 @@ void TMovieView::SetMovie(const QString& path) {
     timer_.stop();
     decoder_.Close();
     frame_ = QImage();
+    loops_ = 0;
     path_ = path;
     update();
     if (path.isEmpty()) return;
@@ -50,6 +51,7 @@ void TMovieView::Advance() {
             timer_.stop();
             return;
         }
+        ++loops_;
     }
     frame_ = next;
     update();

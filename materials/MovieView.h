@@ -21,6 +21,8 @@ public:
     // True while a playable movie is loaded.
     bool HasMovie() const { return decoder_.IsOpen(); }
     QImage CurrentFrame() const { return frame_; }
+    // How often the movie has started again from its beginning since it was set.
+    int LoopCount() const { return loops_; }
     // Where the current frame is drawn in the control.
     QRect MovieArea() const;
 
@@ -38,4 +40,5 @@ private:
     TMovieDecoder decoder_;
     QImage frame_;
     QTimer timer_;
+    int loops_ = 0;
 };

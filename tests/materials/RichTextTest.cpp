@@ -1,0 +1,138 @@
+// The RTF reader, text pages and pictures pasted into a rich edit.
+#include "RichText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextFragment>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QTextDocument* Doc(const QByteArray& rtf, QTextDocument& doc) {
+    QString html;
+    EXPECT_TRUE(RtfToHtml(rtf, html)) << rtf.constData();
+    doc.setHtml(html);
+    return &doc;
+}
+
+// The character format at the first occurrence of `text`.
+QTextCharFormat FormatOf(QTextDocument& doc, const QString& text) {
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().contains(text)) return it.fragment().charFormat();
+    ADD_FAILURE() << "no fragment " << text.toStdString();
+    return {};
+}
+
+TEST(RtfReader, TextInTheDocumentsCodePage) {
+    struct Row {
+        const char* what;
+        QByteArray rtf;
+        QString text;
+    } rows[] = {
+        {"GBK bytes by default", "{\\rtf1\\ansi \\'c4\\'e3\\'ba\\'c3}", "你好"},
+        {"declared code page 936", "{\\rtf1\\ansi\\ansicpg936 \\'bd\\'bb\\'cd\\'a8}", "交通"},
+        {"code page 1252", "{\\rtf1\\ansi\\ansicpg1252 caf\\'e9}", "café"},
+        {"unicode with its fallback skipped", "{\\rtf1 \\u20320?\\u22909?!}", "你好!"},
+        {"negative unicode", "{\\rtf1 \\uc1\\u-3?x}", QString(QChar(0xFFFD)) + "x"},
+        {"unicode with a two-byte fallback", "{\\rtf1 \\uc2\\u20320\\'c4\\'e3z}", "你z"},
+        {"escaped braces and backslash", "{\\rtf1 a\\{b\\}c\\\\d}", "a{b}c\\d"},
+        {"font table and info hidden",
+         "{\\rtf1{\\fonttbl{\\f0\\fnil SimSun;}}{\\info{\\title T}}{\\*\\generator G;}body}", "body"},
+        {"paragraphs", "{\\rtf1 one\\par two\\par}", "one\ntwo"},
+        {"unterminated", "{\\rtf1 open {\\b bold", "open bold"},
+    };
+    for (const Row& r : rows) {
+        QTextDocument doc;
+        Doc(r.rtf, doc);
+        EXPECT_EQ(doc.toPlainText(), r.text) << r.what;
+    }
+}
+
+TEST(RtfReader, CharacterFormats) {
+    QTextDocument doc;
+    Doc("{\\rtf1\\ansicpg936{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue128;}"
+        "plain {\\b bold}{\\i italic}{\\ul under\\ulnone not}{\\fs40 big}{\\cf1 red}\\cf2 navy\\b0 x\\par}",
+        doc);
+    EXPECT_FALSE(FormatOf(doc, "plain").font().bold());
+    EXPECT_TRUE(FormatOf(doc, "bold").font().bold());
+    EXPECT_TRUE(FormatOf(doc, "italic").font().italic());
+    EXPECT_TRUE(FormatOf(doc, "under").font().underline());
+    EXPECT_FALSE(FormatOf(doc, "not").font().underline());
+    EXPECT_EQ(FormatOf(doc, "big").font().pointSizeF(), 20.0);
+    EXPECT_EQ(FormatOf(doc, "plain").font().pointSizeF(), 12.0);
+    EXPECT_EQ(FormatOf(doc, "red").foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(FormatOf(doc, "navy").foreground().color(), QColor(0, 0, 128));
+}
+
+TEST(RtfReader, RefusesWhatIsNotRtf) {
+    QString html = "x";
+    for (const QByteArray& b :
+         {QByteArray(), QByteArray("plain text"), QByteArray("{\\rt"), QByteArray("\\rtf1")}) {
+        EXPECT_FALSE(RtfToHtml(b, html)) << b.constData();
+        EXPECT_TRUE(html.isEmpty());
+    }
+}
+
+QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+TEST(RichEdit, TextAndRtfPages) {
+    QTemporaryDir dir;
+    QTextEdit edit;
+    ASSERT_TRUE(LoadRichEditFile(&edit, Write(dir, "law.txt", "\xbd\xbb\xcd\xa8\xb7\xa8\xb9\xe6\r\nline2")));
+    EXPECT_EQ(edit.toPlainText(), "交通法规\nline2");
+    ASSERT_TRUE(
+        LoadRichEditFile(&edit, Write(dir, "law.rtf", "{\\rtf1\\ansicpg936 {\\b \\'bd\\'bb\\'cd\\'a8}}")));
+    EXPECT_EQ(edit.toPlainText(), "交通");
+    EXPECT_FALSE(LoadRichEditFile(&edit, Write(dir, "bad.rtf", "not rtf")));
+    EXPECT_TRUE(edit.toPlainText().isEmpty());
+    EXPECT_FALSE(LoadRichEditFile(&edit, dir.filePath("missing.txt")));
+    EXPECT_FALSE(LoadRichEditFile(&edit, QString()));
+}
+
+int ImagesIn(QTextDocument* doc) {
+    int n = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) ++n;
+    return n;
+}
+
+TEST(RichEdit, PicturesGoIntoTheDocumentNotTheClipboard) {
+    QTemporaryDir dir;
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    ASSERT_TRUE(img.save(dir.filePath("p.jpg"), "jpg"));
+    ASSERT_TRUE(img.save(dir.filePath("p.png"), "png"));
+    ASSERT_TRUE(img.save(dir.filePath("p.bmp"), "bmp"));
+    QApplication::clipboard()->setText("the learner's own text");
+
+    QTextEdit edit;
+    edit.setReadOnly(true);
+    EXPECT_TRUE(PastePictureToRichEdit(&edit, dir.filePath("p.jpg")));
+    EXPECT_TRUE(PastePictureToRichEdit(&edit, dir.filePath("p.png")));
+    EXPECT_EQ(ImagesIn(edit.document()), 2);
+    EXPECT_TRUE(edit.isReadOnly());
+
+    // Kinds other than jpg and png, and files that do not decode, add nothing.
+    EXPECT_FALSE(PastePictureToRichEdit(&edit, dir.filePath("p.bmp")));
+    EXPECT_FALSE(PastePictureToRichEdit(&edit, Write(dir, "broken.jpg", "\xff\xd8\xff")));
+    EXPECT_FALSE(PastePictureToRichEdit(&edit, QString()));
+    EXPECT_EQ(ImagesIn(edit.document()), 2);
+    EXPECT_EQ(QApplication::clipboard()->text(), "the learner's own text");
+}
+
+} // namespace
