@@ -11,7 +11,7 @@ namespace {
 
 class Probe : public QObject {
 public:
-    Probe(QWidget* w, bool quit) : QObject(w), quit_(quit) {}
+    Probe(QWidget* w, bool quit) : QObject(w), window_(w), quit_(quit) {}
 
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint && !reported_) {
@@ -26,12 +26,14 @@ private:
     void report() {
         timespec ts{};
         clock_gettime(CLOCK_MONOTONIC, &ts);
-        std::printf("shown %lld\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+        std::printf("shown %lld\ncaption %s\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec,
+                    window_->windowTitle().toUtf8().constData());
         std::fflush(stdout);
         if (quit_)
             QCoreApplication::exit(0);
     }
 
+    QWidget* window_;
     bool quit_;
     bool reported_ = false;
 };

@@ -1,0 +1,298 @@
+#include "uMain.h"
+
+#include "CacheFolder.h"
+#include "MenuIcons.h"
+#include "MessageBox.h"
+#include "Panel.h"
+#include "PictureBox.h"
+#include "Settings.h"
+#include "uMediaJpeg.h"
+#include "uProc.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kScreenBlue(0xC0, 0xDC, 0xFF);
+const QColor kWorkBorder(0x9C, 0xC7, 0xF5);
+
+const char* kMenuButtonStyle = R"(
+TMenuButton {
+    border: 1px solid transparent;
+    border-radius: 5px;
+    background: transparent;
+    color: #004080;
+    font-weight: bold;
+    font-size: 12px;
+    padding-left: 8px;
+    text-align: left;
+}
+TMenuButton:hover {
+    background: rgba(255, 255, 255, 110);
+    border-color: #B5D6FB;
+}
+TMenuButton[transparent="false"] {
+    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #D1E7FE, stop:1 #A3CDFC);
+    border-color: #7FB2EC;
+}
+TMenuButton:pressed {
+    background: #A3CDFC;
+}
+)";
+
+QWidget* makePage(QTabWidget* pc, const char* name, const QString& caption) {
+    auto* page = new QWidget(pc);
+    page->setObjectName(QLatin1String(name));
+    pc->addTab(page, caption);
+    return page;
+}
+
+} // namespace
+
+TMenuButton::TMenuButton(QWidget* parent) : QToolButton(parent) {
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setIconSize(QSize(32, 32));
+    setFixedSize(156, 40);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoRaise(true);
+}
+
+void TMenuButton::setTransparent(bool on) {
+    if (transparent_ == on)
+        return;
+    transparent_ = on;
+    // The style sheet reads the property; re-polish so the new look is drawn.
+    style()->unpolish(this);
+    style()->polish(this);
+    update();
+}
+
+TMenuBar::TMenuBar(QWidget* parent) : QWidget(parent) {}
+
+void TMenuBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0xE9, 0xF2, 0xFF));
+    g.setColorAt(1, QColor(0xC5, 0xE0, 0xFF));
+    p.fillRect(rect(), g);
+}
+
+TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window) { FormCreate(); }
+
+TfrmMain::~TfrmMain() { FormDestroy(); }
+
+std::vector<TMenuButton*> TfrmMain::MenuButtons() const {
+    return {tb1e, tb1a, tb1b, tb1c, tb1d, tb1g, tb1j, tb2a, tb2b};
+}
+
+TMenuButton* TfrmMain::AddMenuButton(const char* name, const QString& caption, int icon) {
+    auto* b = new TMenuButton(tbMenu1);
+    b->setObjectName(QLatin1String(name));
+    b->setText(caption);
+    b->setIcon(MenuIcon(icon));
+    tbMenu1->layout()->addWidget(b);
+    connect(b, &QToolButton::clicked, this, [this, b] { tb1aClick(b); });
+    return b;
+}
+
+void TfrmMain::BuildLayout() {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Vorlenta助手"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(1020, 760);
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(14);
+    setFont(f);
+
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    pnlScreen = new TPanel(this);
+    pnlScreen->setObjectName(QStringLiteral("pnlScreen"));
+    pnlScreen->setColor(kScreenBlue);
+    whole->addWidget(pnlScreen);
+
+    auto* screen = new QVBoxLayout(pnlScreen);
+    screen->setContentsMargins(0, 0, 0, 0);
+    screen->setSpacing(0);
+
+    // Head strip: picture and web pane, both right-aligned until the first show.
+    pnlHead = new TPanel(pnlScreen);
+    pnlHead->setObjectName(QStringLiteral("pnlHead"));
+    pnlHead->setFixedHeight(100);
+    pnlHead->setGradient(QColor(0x2F, 0x78, 0xD8), QColor(0x7F, 0xB4, 0xF2));
+    auto* head = new QGridLayout(pnlHead);
+    head->setContentsMargins(0, 0, 0, 0);
+    imgHead = new TPictureBox(pnlHead);
+    imgHead->setObjectName(QStringLiteral("imgHead"));
+    imgHead->SetStretch(true);
+    imgHead->setFixedWidth(177);
+    head->addWidget(imgHead, 0, 0, Qt::AlignRight);
+    wbHead = new QWidget(pnlHead);
+    wbHead->setObjectName(QStringLiteral("wbHead"));
+    wbHead->setFixedWidth(172);
+    wbHead->hide();
+    head->addWidget(wbHead, 0, 0, Qt::AlignRight);
+    screen->addWidget(pnlHead);
+
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    screen->addLayout(body, 1);
+
+    // Left menu.
+    pnlLeft = new TPanel(pnlScreen);
+    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    pnlLeft->setFixedWidth(160);
+    auto* left = new QVBoxLayout(pnlLeft);
+    left->setContentsMargins(0, 0, 0, 0);
+    pcMenu = new QTabWidget(pnlLeft);
+    pcMenu->setObjectName(QStringLiteral("pcMenu"));
+    pcMenu->setDocumentMode(true);
+    left->addWidget(pcMenu);
+    tsMenu1 = makePage(pcMenu, "tsMenu1", QStringLiteral("理论学习"));
+    auto* menuPage = new QVBoxLayout(tsMenu1);
+    menuPage->setContentsMargins(0, 0, 0, 0);
+    tbMenu1 = new TMenuBar(tsMenu1);
+    tbMenu1->setObjectName(QStringLiteral("tbMenu1"));
+    tbMenu1->setStyleSheet(QLatin1String(kMenuButtonStyle));
+    auto* bar = new QVBoxLayout(tbMenu1);
+    bar->setContentsMargins(2, 15, 2, 0);
+    bar->setSpacing(3);
+    menuPage->addWidget(tbMenu1);
+    tb1e = AddMenuButton("tb1e", QStringLiteral(" 首 页   "), 24);
+    tb1a = AddMenuButton("tb1a", QStringLiteral(" 题库选择"), 0);
+    tb1b = AddMenuButton("tb1b", QStringLiteral(" 章节练习"), 1);
+    tb1c = AddMenuButton("tb1c", QStringLiteral(" 顺序练习"), 2);
+    tb1d = AddMenuButton("tb1d", QStringLiteral(" 随机练习"), 3);
+    tb1g = AddMenuButton("tb1g", QStringLiteral(" 模拟考试"), 6);
+    tb1j = AddMenuButton("tb1j", QStringLiteral(" 键盘设置"), 19);
+    tb2a = AddMenuButton("tb2a", QStringLiteral(" 交通法规"), 7);
+    tb2b = AddMenuButton("tb2b", QStringLiteral(" 交通标志"), 8);
+    bar->addStretch(1);
+    body->addWidget(pnlLeft);
+
+    // Work area.
+    pnlMain = new TPanel(pnlScreen);
+    pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    pnlMain->setColor(Qt::white);
+    pnlMain->setBorder(6, kWorkBorder);
+    auto* work = new QVBoxLayout(pnlMain);
+    work->setContentsMargins(0, 0, 0, 0);
+    pcMain = new QTabWidget(pnlMain);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    pcMain->setDocumentMode(true);
+    work->addWidget(pcMain);
+    body->addWidget(pnlMain, 1);
+
+    tsMainPage = makePage(pcMain, "tsMainPage", QStringLiteral("首页"));
+    auto* home = new QGridLayout(tsMainPage);
+    home->setContentsMargins(0, 0, 0, 0);
+    imgMainPage = new TPictureBox(tsMainPage);
+    imgMainPage->setObjectName(QStringLiteral("imgMainPage"));
+    imgMainPage->SetStretch(true);
+    home->addWidget(imgMainPage, 0, 0);
+    wbMainPage = new QWidget(tsMainPage);
+    wbMainPage->setObjectName(QStringLiteral("wbMainPage"));
+    wbMainPage->hide();
+    home->addWidget(wbMainPage, 0, 0);
+    tsSubList = makePage(pcMain, "tsSubList", QStringLiteral("试题练习"));
+    tsKeyboardSet = makePage(pcMain, "tsKeyboardSet", QStringLiteral("键盘设置"));
+    tsList = makePage(pcMain, "tsList", QStringLiteral("列表"));
+    tsShowImage = makePage(pcMain, "tsShowImage", QStringLiteral("显示图像"));
+    tsSelectCarType = makePage(pcMain, "tsSelectCarType", QStringLiteral("题库选择"));
+
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void TfrmMain::FormCreate() {
+    BuildLayout();
+    InstallMovieClickHook();
+    FirstShow = true;
+    SetTrayIcon(QStringLiteral("A"));
+    pcMain->tabBar()->hide();
+    pcMenu->tabBar()->hide();
+    ReadUrlInfo();
+    ReadKeySettings();
+    ReadDriverInfo();
+    PrepareQuestionPage();
+}
+
+void TfrmMain::FormShow() {
+    if (FirstShow) {
+        pnlMain->setBorder(8, pnlMain->borderColor());
+        pcMain->setCurrentWidget(tsMainPage);
+        pcMenu->setCurrentWidget(tsMenu1);
+        LoadMediaJpeg(imgHead, QStringLiteral("Head"));
+        LoadMediaJpeg(imgMainPage, QStringLiteral("MainPage"));
+        tb1e->setTransparent(false);
+        pcMenu->setCurrentWidget(tsMenu1);
+        HeadPaneUrl = TURLInfo.HeadURL;
+        MainPagePaneUrl = TURLInfo.MainPageURL;
+        ShowHeadPane(false, QString());
+        ShowMainPagePane(false, QString());
+        StartConnectivityCheck(true, true);
+        FirstShow = false;
+    }
+    RestoreTaskbar();
+}
+
+bool TfrmMain::FormCloseQuery() {
+    return ShowMessageBox(this, QStringLiteral("是否要退出系统！"), BoxIcon::Question) == BoxAnswer::Yes;
+}
+
+void TfrmMain::FormClose() {
+    const std::string cache = kvcache::CacheFolder(false);
+    if (!cache.empty())
+        DeleteFolderTree(QFile::decodeName(QByteArray::fromStdString(cache)));
+}
+
+void TfrmMain::FormDestroy() { SetTrayIcon(QStringLiteral("D")); }
+
+void TfrmMain::FormResize() { AdaptQuestionPage(); }
+
+void TfrmMain::ReadUrlInfo() { TURLInfo = ReadUrlInfoFrom(SettingsFilePath(), Deployment()); }
+
+void TfrmMain::ReadDriverInfo() {
+    TDriverInfo = ReadDriverInfoFrom(SettingsFilePath());
+    UpdateCaption();
+}
+
+void TfrmMain::UpdateCaption() { setWindowTitle(DriverInfoCaption(TDriverInfo)); }
+
+void TfrmMain::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!e->spontaneous())
+        FormShow();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* e) {
+    if (!FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    FormClose();
+    e->accept();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    FormResize();
+}
+
+int SubListColumnWidth(int gridWidth, int gridHeight, int rowCount) {
+    const int w = (gridWidth - 25) / 15;
+    return gridHeight / 25 > rowCount ? w : w - 1;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The main window: head strip, left menu, work area with its six pages. The pages are empty
+// widgets here; each Part fills its page. Every control carries its name as objectName.
+#include <QString>
+#include <QToolButton>
+#include <QWidget>
+#include <vector>
+
+class QTabWidget;
+class TPanel;
+class TPictureBox;
+
+// A menu button of the tool bar: transparent on the bar, or opaque (the selected look).
+class TMenuButton : public QToolButton {
+    Q_OBJECT
+    Q_PROPERTY(bool transparent READ isTransparent WRITE setTransparent)
+public:
+    explicit TMenuButton(QWidget* parent = nullptr);
+    bool isTransparent() const { return transparent_; }
+    void setTransparent(bool on);
+
+private:
+    bool transparent_ = true;
+};
+
+// The gradient bar behind the menu buttons.
+class TMenuBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMenuBar(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+class TfrmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* parent = nullptr); // FormCreate
+    ~TfrmMain() override;                         // FormDestroy
+
+    // Settings file: pane addresses, selected bank and the caption.
+    void ReadUrlInfo();
+    void ReadDriverInfo();
+    void UpdateCaption();
+
+    // The click handler of all nine menu buttons (uNavigation.cpp).
+    void tb1aClick(QObject* sender);
+
+    // The nine menu buttons in bar order.
+    std::vector<TMenuButton*> MenuButtons() const;
+
+    // Window layout.
+    TPanel* pnlScreen = nullptr;
+    TPanel* pnlHead = nullptr;
+    TPictureBox* imgHead = nullptr;
+    QWidget* wbHead = nullptr; // the head web pane takes this place
+    TPanel* pnlLeft = nullptr;
+    QTabWidget* pcMenu = nullptr;
+    QWidget* tsMenu1 = nullptr;
+    TMenuBar* tbMenu1 = nullptr;
+    TMenuButton* tb1e = nullptr; // 首页
+    TMenuButton* tb1a = nullptr; // 题库选择
+    TMenuButton* tb1b = nullptr; // 章节练习
+    TMenuButton* tb1c = nullptr; // 顺序练习
+    TMenuButton* tb1d = nullptr; // 随机练习
+    TMenuButton* tb1g = nullptr; // 模拟考试
+    TMenuButton* tb1j = nullptr; // 键盘设置
+    TMenuButton* tb2a = nullptr; // 交通法规
+    TMenuButton* tb2b = nullptr; // 交通标志
+    TPanel* pnlMain = nullptr;
+    QTabWidget* pcMain = nullptr;
+    QWidget* tsMainPage = nullptr;
+    TPictureBox* imgMainPage = nullptr;
+    QWidget* wbMainPage = nullptr; // the home web pane takes this place
+    QWidget* tsSubList = nullptr;
+    QWidget* tsKeyboardSet = nullptr;
+    QWidget* tsList = nullptr;
+    QWidget* tsShowImage = nullptr;
+    QWidget* tsSelectCarType = nullptr;
+
+    // Set at creation, cleared at the end of the first show.
+    bool FirstShow = false;
+    // The pane addresses taken at the first show, for the connectivity check.
+    QString HeadPaneUrl;
+    QString MainPagePaneUrl;
+
+    // Form events.
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+    void FormResize();
+
+    // Steps of other parts of the program; the ones not yet built do nothing (uMainStubs.cpp).
+    void InstallMovieClickHook();
+    void SetTrayIcon(const QString& mode);
+    void ReadKeySettings();
+    void PrepareQuestionPage();
+    void ShowHeadPane(bool showWeb, const QString& url);
+    void ShowMainPagePane(bool showWeb, const QString& url);
+    void StartConnectivityCheck(bool checkHead, bool checkMainPage);
+    void RestoreTaskbar();
+    void AdaptQuestionPage();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void BuildLayout();
+    TMenuButton* AddMenuButton(const char* name, const QString& caption, int icon);
+};
+
+// Column width of the question grid: (width - 25) div 15 while all rows fit without a scroll
+// bar, one pixel less otherwise.
+int SubListColumnWidth(int gridWidth, int gridHeight, int rowCount);
