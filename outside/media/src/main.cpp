@@ -6,6 +6,8 @@
 // Groups: dash core signs tiles lights scenes anim law (default: all of them).
 #include "CoreMedia.h"
 #include "Dashboard.h"
+#include "Paint.h"
+#include "Signs.h"
 #include "Writers.h"
 
 #include <QCommandLineParser>
@@ -71,6 +73,33 @@ void GenCore(const QString& out) {
           dir + "WrongSound.wav");
 }
 
+void GenSigns(const QString& out) {
+    for (const QString& name : media::SignNames()) {
+        const QImage img = media::DrawSign(name);
+        for (const char* pack : {"RoadMarkerPack", "QuestionArt"}) {
+            const QString path = out + "/" + pack + "/" + name + ".png";
+            Check(WritePng(img, path), path);
+        }
+    }
+}
+
+// A contact sheet of every sign with its caption, for looking the set over.
+void WriteSheet(const QString& path) {
+    const QStringList names = media::SignNames();
+    const int cols = 10, cell = 150, rows = int((names.size() + cols - 1) / cols);
+    QImage sheet = media::NewCanvas(cols * cell, rows * (cell + 24), QColor(0xE0, 0xE4, 0xEA));
+    QPainter p(&sheet);
+    media::Smooth(p);
+    for (int i = 0; i < names.size(); ++i) {
+        const QRectF box((i % cols) * cell + 5, (i / cols) * (cell + 24) + 5, cell - 10, cell - 10);
+        p.drawImage(box, media::DrawSign(names[i]));
+        media::TextIn(p, QRectF(box.left() - 4, box.bottom(), cell, 24),
+                      names[i] + " " + media::SignCaption(names[i]), media::Sans(12), Qt::black);
+    }
+    p.end();
+    Check(sheet.save(path), path);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +110,7 @@ int main(int argc, char** argv) {
     cli.addHelpOption();
     cli.addOption({"out", "Generated media folder.", "folder"});
     cli.addOption({"law-src", "Law page sources.", "folder"});
+    cli.addOption({"sheet", "Also write a contact sheet of the signs.", "png"});
     cli.addPositionalArgument("groups", "dash core signs tiles lights scenes anim law");
     cli.process(app);
     if (!cli.isSet("out")) {
@@ -91,6 +121,7 @@ int main(int argc, char** argv) {
     const std::map<QString, std::function<void()>> groups = {
         {"dash", [&] { GenDash(out); }},
         {"core", [&] { GenCore(out); }},
+        {"signs", [&] { GenSigns(out); }},
     };
     QStringList wanted = cli.positionalArguments();
     if (wanted.isEmpty())
@@ -104,5 +135,6 @@ int main(int argc, char** argv) {
         }
         it->second();
     }
+    if (cli.isSet("sheet")) WriteSheet(cli.value("sheet"));
     return failures == 0 ? 0 : 1;
 }
