@@ -1,10 +1,10 @@
 #include "uPracticeMenu.h"
 
-#include "ExamPaper.h"
 #include "MessageBox.h"
 #include "PracticeSql.h"
 #include "RunLocalQuery.h"
 #include "uDataModule.h"
+#include "uExamFlow.h"
 #include "uProc.h"
 #include "uQuestionPage.h"
 #include "uSubGrid.h"
@@ -33,19 +33,6 @@ bool ProgressTableExists() {
            RunLocalQuery(dmMain->adoqSub, ProgressTableExistsSql(), QStringLiteral("open"), false) &&
            dmMain->adoqSub.RecordCount() > 0;
 }
-
-// The exam paper's view of the question page.
-class PageAsExamTarget : public TExamPaperTarget {
-public:
-    explicit PageAsExamTarget(TQuestionPage& page) : page_(page) {}
-    void LoadQuestionSet(TLocalQuery& query) override { page_.LoadQuestionSet(query); }
-    int QuestionCount() const override { return page_.QuestionTotal(); }
-    void BeginQuestionSet() override { page_.BeginQuestionSet(); }
-    void DropExamPaper() override { page_.ClearQuestionSet(); }
-
-private:
-    TQuestionPage& page_;
-};
 
 } // namespace
 
@@ -87,8 +74,7 @@ bool StartRandomPractice(TQuestionPage& page) {
 bool StartMockExam(TQuestionPage& page) {
     page.SubMode = kModeExam;
     page.SetModeButtons(kModeExam);
-    PageAsExamTarget target(page);
-    BuildExamPaper(target);
+    BuildExamPaper(page);
     SetModeTitle(page, QStringLiteral("模拟考试（共计100题）"));
     page.cbToNextSub->setChecked(false);
     page.cbToNextSub->hide();

@@ -1,6 +1,7 @@
 // The question page: its controls, their places, and the input that reaches the page.
 #include "uQuestionPage.h"
 
+#include "KeyRules.h"
 #include "MovieView.h"
 #include "PictureBox.h"
 #include "VirtualKeys.h"
