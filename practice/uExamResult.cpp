@@ -43,6 +43,11 @@ TfrmExamResult::TfrmExamResult(QWidget* parent)
     imgFace = new TPictureBox(this);
     imgFace->setObjectName(QStringLiteral("imgFace"));
     imgFace->setGeometry(120, 24, 48, 48);
+    // The face belongs in a 48 x 48 place beside the score; a larger picture is shrunk into it
+    // rather than spread over the texts.
+    imgFace->SetStretch(true);
+    imgFace->SetProportional(true);
+    imgFace->SetCenter(true);
     lblHint1 = hintLabel(this, "lblHint1", 208, 37);
     lblHint2 = hintLabel(this, "lblHint2", 40, 96);
     lblHint3 = hintLabel(this, "lblHint3", 40, 136);
@@ -51,8 +56,8 @@ TfrmExamResult::TfrmExamResult(QWidget* parent)
 void TfrmExamResult::FormShow() {
     const TExamVerdict v = ExamVerdict(Score);
     LoadMediaJpeg(imgFace, v.Picture);
-    // The face takes the size of its picture; without one it keeps its place and shows nothing.
-    if (!imgFace->IsEmpty()) imgFace->resize(imgFace->Image().size());
+    // A smaller face takes the size of its picture; without one the place stays empty.
+    if (!imgFace->IsEmpty()) imgFace->resize(imgFace->Image().size().boundedTo(QSize(48, 48)));
     lblHint1->setText(v.ScoreText);
     lblHint2->setText(v.Verdict);
     lblHint3->setText(v.Wish);
