@@ -101,6 +101,7 @@ struct TMovieDecoder::State {
         AVDictionary* opts = nullptr;
         av_dict_set(&opts, "format_whitelist", "swf", 0);
         av_dict_set(&opts, "protocol_whitelist", "", 0);
+        av_dict_set(&opts, "codec_whitelist", "flv,mjpeg,vp6f,h264", 0);
         int rc = avformat_open_input(&format, nullptr, swf, &opts);
         av_dict_free(&opts);
         if (rc < 0) {
@@ -111,7 +112,13 @@ struct TMovieDecoder::State {
         stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (stream < 0) return false;
         AVStream* st = format->streams[stream];
-        const AVCodec* dec = avcodec_find_decoder(st->codecpar->codec_id);
+        // The video kinds SWF carries that our movies use; other decoders stay out of reach of
+        // whatever a damaged file declares.
+        const AVCodecID id = st->codecpar->codec_id;
+        if (id != AV_CODEC_ID_FLV1 && id != AV_CODEC_ID_MJPEG && id != AV_CODEC_ID_VP6F &&
+            id != AV_CODEC_ID_H264)
+            return false;
+        const AVCodec* dec = avcodec_find_decoder(id);
         if (!dec) return false;
         codec = avcodec_alloc_context3(dec);
         if (!codec || avcodec_parameters_to_context(codec, st->codecpar) < 0) return false;

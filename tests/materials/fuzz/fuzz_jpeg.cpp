@@ -1,0 +1,7 @@
+#include "ImageDecode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+    QImage out;
+    DecodeJpeg(out, data, size);
+    return 0;
+}
