@@ -291,8 +291,3 @@ void TfrmMain::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     FormResize();
 }
-
-int SubListColumnWidth(int gridWidth, int gridHeight, int rowCount) {
-    const int w = (gridWidth - 25) / 15;
-    return gridHeight / 25 > rowCount ? w : w - 1;
-}

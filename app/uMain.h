@@ -9,6 +9,8 @@
 class QTabWidget;
 class TPanel;
 class TPictureBox;
+class TQuestionPage;
+class TExamFlow;
 
 // A menu button of the tool bar: transparent on the bar, or opaque (the selected look).
 class TMenuButton : public QToolButton {
@@ -74,6 +76,8 @@ public:
     TPictureBox* imgMainPage = nullptr;
     QWidget* wbMainPage = nullptr; // the home web pane takes this place
     QWidget* tsSubList = nullptr;
+    TQuestionPage* questionPage = nullptr; // on tsSubList (uNavigation.cpp)
+    TExamFlow* examFlow = nullptr;
     QWidget* tsKeyboardSet = nullptr;
     QWidget* tsList = nullptr;
     QWidget* tsShowImage = nullptr;
@@ -113,7 +117,3 @@ private:
     void BuildLayout();
     TMenuButton* AddMenuButton(const char* name, const QString& caption, int icon);
 };
-
-// Column width of the question grid: (width - 25) div 15 while all rows fit without a scroll
-// bar, one pixel less otherwise.
-int SubListColumnWidth(int gridWidth, int gridHeight, int rowCount);

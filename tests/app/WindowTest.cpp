@@ -1,0 +1,175 @@
+// The main window in the test process: layout and names, the one-time steps of the first show,
+// closing with the confirmation and the cache clearing.
+#include "CacheFolder.h"
+#include "Deployment.h"
+#include "MenuIcons.h"
+#include "MessageBox.h"
+#include "Panel.h"
+#include "PictureBox.h"
+#include "ProgramFolder.h"
+#include "uMain.h"
+#include "uProc.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLayout>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WindowTest : public ::testing::Test {
+protected:
+    QTemporaryDir program;
+    QTemporaryDir temp;
+
+    void SetUp() override {
+        ASSERT_TRUE(program.isValid() && temp.isValid());
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        SetProgramFolderOverride(program.path());
+        DeploymentSettings d;
+        d.bannerBase = QStringLiteral("http://banner.test/");
+        d.siteHost = QStringLiteral("www.test");
+        SetDeploymentForTests(d);
+        QFile ini(program.filePath(QStringLiteral("Configure.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[URL]\r\nHeadURLID=12\r\n[DriverInfo]\r\nSubSubID=3\r\nSubCarTypeName=\xBB\xF5\xB3\xB5\xC0\xE0\r\n"
+                  "SubCarTypeDesc=B2/A2\r\nSubAreaName=\xB1\xB1\xBE\xA9\xCA\xD0\r\n");
+    }
+    void TearDown() override { SetProgramFolderOverride(QString()); }
+};
+
+} // namespace
+
+TEST_F(WindowTest, LayoutNamesAndFixedSize) {
+    TfrmMain frm;
+    EXPECT_EQ(frm.minimumSize(), QSize(1020, 760));
+    EXPECT_EQ(frm.maximumSize(), QSize(1020, 760));
+    EXPECT_FALSE(frm.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(frm.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_EQ(frm.font().family(), QStringLiteral("宋体"));
+    EXPECT_EQ(frm.font().pixelSize(), 14);
+    EXPECT_EQ(frm.windowTitle(),
+              QStringLiteral("Vorlenta2013标准版V5.07  （货车类B2/A2）【北京市】【科目四】"));
+    EXPECT_EQ(TURLInfo.HeadURL, QStringLiteral("http://banner.test/top/12/"));
+    EXPECT_EQ(TURLInfo.MainPageURL, QStringLiteral("http://banner.test/mini/1/"));
+
+    for (const char* name : {"pnlScreen", "pnlHead", "imgHead", "pnlLeft", "pcMenu", "tsMenu1", "tbMenu1",
+                             "pnlMain", "pcMain", "tsMainPage", "imgMainPage", "tsSubList", "tsKeyboardSet",
+                             "tsList", "tsShowImage", "tsSelectCarType"})
+        EXPECT_NE(frm.findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+    EXPECT_TRUE(frm.pcMain->tabBar()->isHidden());
+    EXPECT_TRUE(frm.pcMenu->tabBar()->isHidden());
+    const QStringList pages{QStringLiteral("首页"), QStringLiteral("试题练习"), QStringLiteral("键盘设置"),
+                            QStringLiteral("列表"), QStringLiteral("显示图像"), QStringLiteral("题库选择")};
+    ASSERT_EQ(frm.pcMain->count(), pages.size());
+    for (int i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(frm.pcMain->tabText(i), pages[i]);
+    EXPECT_EQ(frm.pcMenu->tabText(0), QStringLiteral("理论学习"));
+
+    const QStringList captions{QStringLiteral(" 首 页   "), QStringLiteral(" 题库选择"), QStringLiteral(" 章节练习"),
+                               QStringLiteral(" 顺序练习"), QStringLiteral(" 随机练习"), QStringLiteral(" 模拟考试"),
+                               QStringLiteral(" 键盘设置"), QStringLiteral(" 交通法规"), QStringLiteral(" 交通标志")};
+    const QStringList names{"tb1e", "tb1a", "tb1b", "tb1c", "tb1d", "tb1g", "tb1j", "tb2a", "tb2b"};
+    const auto buttons = frm.MenuButtons();
+    ASSERT_EQ(buttons.size(), 9u);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(buttons[i]->text(), captions[i]);
+        EXPECT_EQ(buttons[i]->objectName(), names[i]);
+        EXPECT_EQ(buttons[i]->size(), QSize(156, 40));
+        EXPECT_FALSE(buttons[i]->icon().isNull());
+        EXPECT_EQ(frm.tbMenu1->findChild<TMenuButton*>(names[i]), buttons[i]);
+    }
+
+    frm.show();
+    EXPECT_EQ(frm.size(), QSize(1020, 760));
+    EXPECT_EQ(frm.pnlHead->height(), 100);
+    EXPECT_EQ(frm.pnlLeft->width(), 160);
+    EXPECT_EQ(frm.pnlHead->width(), 1020);
+    frm.resize(1200, 900);
+    EXPECT_EQ(frm.size(), QSize(1020, 760));
+}
+
+TEST_F(WindowTest, FirstShowRunsItsStepsOnce) {
+    TfrmMain frm;
+    EXPECT_TRUE(frm.FirstShow);
+    EXPECT_EQ(frm.pnlMain->borderWidth(), 6);
+    frm.pcMain->setCurrentWidget(frm.tsList);
+    frm.show();
+    EXPECT_FALSE(frm.FirstShow);
+    EXPECT_EQ(frm.pnlMain->borderWidth(), 8);
+    EXPECT_EQ(frm.pcMain->currentWidget(), frm.tsMainPage);
+    EXPECT_EQ(frm.pcMenu->currentWidget(), frm.tsMenu1);
+    EXPECT_FALSE(frm.tb1e->isTransparent());
+    for (TMenuButton* b : frm.MenuButtons())
+        if (b != frm.tb1e) {
+            EXPECT_TRUE(b->isTransparent()) << b->objectName().toStdString();
+        }
+    EXPECT_EQ(frm.HeadPaneUrl, QStringLiteral("http://banner.test/top/12/"));
+    EXPECT_EQ(frm.MainPagePaneUrl, QStringLiteral("http://banner.test/mini/1/"));
+    // Both panes show their pictures, filling the pane.
+    EXPECT_FALSE(frm.imgHead->IsEmpty());
+    EXPECT_FALSE(frm.imgMainPage->IsEmpty());
+    frm.pnlHead->layout()->activate();
+    EXPECT_EQ(frm.imgHead->width(), frm.pnlHead->width());
+
+    // A later show repeats none of it.
+    frm.pnlMain->setBorder(6, frm.pnlMain->borderColor());
+    frm.pcMain->setCurrentWidget(frm.tsList);
+    frm.hide();
+    frm.show();
+    EXPECT_EQ(frm.pnlMain->borderWidth(), 6);
+    EXPECT_EQ(frm.pcMain->currentWidget(), frm.tsList);
+}
+
+TEST_F(WindowTest, CloseAsksAndOnlyYesCloses) {
+    const QString cache = QFile::decodeName(QByteArray::fromStdString(kvcache::CacheFolder(true)));
+    ASSERT_FALSE(cache.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(cache + QStringLiteral("sub/deeper")));
+    for (const QString& f : {QStringLiteral("Head.jpg"), QStringLiteral("sub/a.swf"), QStringLiteral("sub/deeper/b.wav")}) {
+        QFile file(cache + f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    TfrmMain frm;
+    frm.show();
+    RecordingBoxes boxes(BoxAnswer::No);
+    EXPECT_FALSE(frm.close());
+    EXPECT_TRUE(frm.isVisible());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("是否要退出系统！"));
+    EXPECT_EQ(boxes.boxes()[0].title, QStringLiteral("信息"));
+    EXPECT_EQ(boxes.boxes()[0].icon, BoxIcon::Question);
+    EXPECT_TRUE(QFile::exists(cache + QStringLiteral("Head.jpg"))); // nothing cleared on No
+
+    boxes.setAnswer(BoxAnswer::Yes);
+    EXPECT_TRUE(frm.close());
+    EXPECT_FALSE(frm.isVisible());
+    for (const QString& f : {QStringLiteral("Head.jpg"), QStringLiteral("sub/a.swf"), QStringLiteral("sub/deeper/b.wav")})
+        EXPECT_FALSE(QFile::exists(cache + f)) << f.toStdString();
+    EXPECT_TRUE(QDir(cache + QStringLiteral("sub/deeper")).exists());
+}
+
+TEST_F(WindowTest, CloseWithoutCacheFolderIsFine) {
+    TfrmMain frm;
+    frm.show();
+    QDir(QFile::decodeName(QByteArray::fromStdString(kvcache::CacheFolder(false)))).removeRecursively();
+    RecordingBoxes boxes(BoxAnswer::Yes);
+    EXPECT_TRUE(frm.close());
+    EXPECT_FALSE(QDir(temp.filePath(QStringLiteral("Karvello"))).exists());
+}
+
+TEST(MenuIcons, EveryMenuIconIsDrawnAndDistinct) {
+    QList<QImage> seen;
+    for (int index : {24, 0, 1, 2, 3, 6, 19, 7, 8}) {
+        QImage img = DrawMenuIcon(index, 32);
+        ASSERT_EQ(img.size(), QSize(32, 32));
+        EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0) << index;   // rounded corner stays clear
+        EXPECT_EQ(qAlpha(img.pixel(16, 16)) , 255) << index; // drawn in the middle
+        EXPECT_FALSE(seen.contains(img)) << index;
+        seen << img;
+    }
+    EXPECT_EQ(qAlpha(DrawMenuIcon(99, 32).pixel(16, 16)), 0);
+}
