@@ -483,10 +483,10 @@ QString SignCaption(const QString& name) {
     return s ? s->caption : QString();
 }
 
-QImage DrawSign(const QString& name) {
+QImage DrawSign(const QString& name, bool transparent) {
     const Sign* s = Find(name);
     if (!s) return {};
-    QImage img = NewCanvas(240, 240, Qt::white);
+    QImage img = NewCanvas(240, 240, transparent ? QColor(Qt::transparent) : QColor(Qt::white));
     QPainter p(&img);
     Smooth(p);
     switch (s->face) {

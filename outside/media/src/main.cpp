@@ -7,13 +7,18 @@
 #include "CoreMedia.h"
 #include "Dashboard.h"
 #include "Paint.h"
+#include "Scenes.h"
 #include "Signs.h"
+#include "Tiles.h"
 #include "Writers.h"
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -83,6 +88,59 @@ void GenSigns(const QString& out) {
     }
 }
 
+void GenTiles(const QString& out) {
+    for (int topic = 1; topic <= 7; ++topic) {
+        const QString path = out + QString("/RoadMarkerPack/J%1.jpg").arg(topic);
+        Check(WriteJpeg(media::DrawTopicTile(topic), path, 92), path);
+    }
+}
+
+// The lights asked about in the bank, in the catalogue's order d01..d10.
+void GenLights(const QString& out) {
+    using media::Light;
+    const Light lights[] = {Light::SeatBelt, Light::OilPressure, Light::Coolant,  Light::ParkingBrake,
+                            Light::Fuel,     Light::HighBeam,    Light::FrontFog, Light::Turn,
+                            Light::Abs,      Light::DoorOpen};
+    for (int i = 0; i < 10; ++i) {
+        const QImage img = media::DrawLightCard(lights[i]);
+        for (const char* pack : {"QuestionArt", "RoadMarkerPack"}) {
+            const QString path = out + QString("/%1/d%2.jpg").arg(pack).arg(i + 1, 2, 10, QChar('0'));
+            Check(WriteJpeg(img, path, 92), path);
+        }
+    }
+}
+
+void GenScenes(const QString& out) {
+    for (int i = 1; i <= 8; ++i) {
+        const QString path = out + QString("/QuestionArt/s%1.jpg").arg(i, 2, 10, QChar('0'));
+        Check(WriteJpeg(media::DrawScene(i), path, 90), path);
+    }
+}
+
+// Frames are rendered to PNG and muxed by ffmpeg into an uncompressed SWF carrying FLV1 video.
+void GenMovies(const QString& out) {
+    for (int movie = 1; movie <= 4; ++movie) {
+        const QString path = out + QString("/QuestionArt/a%1.swf").arg(movie, 2, 10, QChar('0'));
+        QTemporaryDir frames;
+        bool ok = frames.isValid();
+        for (int f = 0; ok && f < media::kMovieFrames; ++f)
+            ok = media::DrawMovieFrame(movie, f)
+                     .convertToFormat(QImage::Format_RGB32)
+                     .save(frames.filePath(QString("f%1.png").arg(f, 3, 10, QChar('0'))));
+        if (ok) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QProcess ffmpeg;
+            ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "image2", "-framerate",
+                                    QString::number(media::kMovieFps), "-i", frames.filePath("f%03d.png"),
+                                    "-c:v", "flv", "-q:v", "3", "-pix_fmt", "yuv420p", "-f", "swf", path});
+            ok = ffmpeg.waitForFinished(120000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+                 ffmpeg.exitCode() == 0;
+            if (!ok) std::fprintf(stderr, "%s", ffmpeg.readAllStandardError().constData());
+        }
+        Check(ok, path);
+    }
+}
+
 // A contact sheet of every sign with its caption, for looking the set over.
 void WriteSheet(const QString& path) {
     const QStringList names = media::SignNames();
@@ -119,9 +177,10 @@ int main(int argc, char** argv) {
     }
     const QString out = QDir(cli.value("out")).absolutePath();
     const std::map<QString, std::function<void()>> groups = {
-        {"dash", [&] { GenDash(out); }},
-        {"core", [&] { GenCore(out); }},
-        {"signs", [&] { GenSigns(out); }},
+        {"dash", [&] { GenDash(out); }},     {"core", [&] { GenCore(out); }},
+        {"signs", [&] { GenSigns(out); }},   {"tiles", [&] { GenTiles(out); }},
+        {"lights", [&] { GenLights(out); }}, {"scenes", [&] { GenScenes(out); }},
+        {"anim", [&] { GenMovies(out); }},
     };
     QStringList wanted = cli.positionalArguments();
     if (wanted.isEmpty())

@@ -1,0 +1,710 @@
+#include "Scenes.h"
+
+#include "Lights.h"
+#include "Paint.h"
+#include "Pictograms.h"
+#include "Signs.h"
+#include "Vehicles.h"
+
+#include <QLinearGradient>
+#include <QRadialGradient>
+#include <QRandomGenerator>
+#include <QtMath>
+
+namespace media {
+
+namespace {
+
+constexpr int W = 480, H = 300;
+const QColor kRoad(0x5A, 0x60, 0x6A);
+const QColor kGrass(0x7C, 0xB8, 0x62);
+const QColor kLine(0xF4, 0xF4, 0xF0);
+const QColor kYellowLine(0xF2, 0xC0, 0x2A);
+
+struct View {
+    double horizon = 120; // y of the horizon
+    double vanishX = 240;
+};
+
+// Driver's view: sky, fields and a straight road of the given width at the bottom edge.
+void DriverView(QPainter& p, const View& v, const QColor& skyTop, const QColor& skyBottom,
+                const QColor& ground, double roadBottomWidth, int lanes) {
+    QLinearGradient sky(0, 0, 0, v.horizon);
+    sky.setColorAt(0, skyTop);
+    sky.setColorAt(1, skyBottom);
+    p.fillRect(QRectF(0, 0, W, v.horizon + 1), sky);
+    p.fillRect(QRectF(0, v.horizon, W, H - v.horizon), ground);
+    const double half = roadBottomWidth / 2;
+    QPolygonF road({{v.vanishX - 3, v.horizon},
+                    {v.vanishX + 3, v.horizon},
+                    {240 + half, double(H)},
+                    {240 - half, double(H)}});
+    p.setPen(Qt::NoPen);
+    p.setBrush(kRoad);
+    p.drawPolygon(road);
+    // Edge lines and dashed lane lines, foreshortened towards the horizon.
+    auto xAt = [&](double frac, double y) {
+        const double f = (y - v.horizon) / (H - v.horizon);
+        return v.vanishX + ((240 - half + roadBottomWidth * frac) - v.vanishX) * f;
+    };
+    p.setBrush(kLine);
+    for (double frac : {0.02, 0.98}) {
+        p.drawPolygon(QPolygonF({{xAt(frac, v.horizon) - 0.3, v.horizon},
+                                 {xAt(frac, v.horizon) + 0.3, v.horizon},
+                                 {xAt(frac, H) + 4, double(H)},
+                                 {xAt(frac, H) - 4, double(H)}}));
+    }
+    for (int l = 1; l < lanes; ++l) {
+        const double frac = double(l) / lanes;
+        for (double t = 0.0; t < 1.0; t += 0.14) {
+            const double y0 = v.horizon + (H - v.horizon) * t * t,
+                         y1 = v.horizon + (H - v.horizon) * (t + 0.07) * (t + 0.07);
+            const double w0 = 4 * (y0 - v.horizon) / (H - v.horizon),
+                         w1 = 4 * (y1 - v.horizon) / (H - v.horizon);
+            p.drawPolygon(QPolygonF({{xAt(frac, y0) - w0, y0},
+                                     {xAt(frac, y0) + w0, y0},
+                                     {xAt(frac, y1) + w1, y1},
+                                     {xAt(frac, y1) - w1, y1}}));
+        }
+    }
+}
+
+// Where a point on the road at lane position frac (0 left edge .. 1 right edge) and depth y lies.
+QPointF RoadPoint(const View& v, double roadBottomWidth, double frac, double y) {
+    const double f = (y - v.horizon) / (H - v.horizon);
+    const double left = 240 - roadBottomWidth / 2;
+    return {v.vanishX + ((left + roadBottomWidth * frac) - v.vanishX) * f, y};
+}
+
+// Top view of a crossroads: two roads of width roadW crossing at the centre, two lanes each.
+void TopCrossroads(QPainter& p, double roadW) {
+    p.fillRect(QRectF(0, 0, W, H), kGrass);
+    const double cx = W / 2.0, cy = H / 2.0, h = roadW / 2;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xC8, 0xC4, 0xBC));
+    p.drawRect(QRectF(cx - h - 8, 0, roadW + 16, H));
+    p.drawRect(QRectF(0, cy - h - 8, W, roadW + 16));
+    p.setBrush(kRoad);
+    p.drawRect(QRectF(cx - h, 0, roadW, H));
+    p.drawRect(QRectF(0, cy - h, W, roadW));
+    // Centre lines up to the junction, stop lines and zebra crossings
+    p.setBrush(kYellowLine);
+    p.drawRect(QRectF(cx - 2, 0, 4, cy - h - 26));
+    p.drawRect(QRectF(cx - 2, cy + h + 26, 4, H));
+    p.drawRect(QRectF(0, cy - 2, cx - h - 26, 4));
+    p.drawRect(QRectF(cx + h + 26, cy - 2, W, 4));
+    p.setBrush(kLine);
+    p.drawRect(QRectF(cx, cy + h + 22, h, 4));
+    p.drawRect(QRectF(cx - h, cy - h - 26, h, 4));
+    p.drawRect(QRectF(cx - h - 26, cy, 4, h));
+    p.drawRect(QRectF(cx + h + 22, cy - h, 4, h));
+    for (int i = 0; i < 7; ++i) {
+        const double o = -h + 4 + i * roadW / 7;
+        p.drawRect(QRectF(cx + o, cy + h + 4, roadW / 14, 16));
+        p.drawRect(QRectF(cx + o, cy - h - 20, roadW / 14, 16));
+        p.drawRect(QRectF(cx - h - 20, cy + o, 16, roadW / 14));
+        p.drawRect(QRectF(cx + h + 4, cy + o, 16, roadW / 14));
+    }
+}
+
+void Tree(QPainter& p, QPointF base, double size) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x7A, 0x52, 0x30));
+    p.drawRect(QRectF(base.x() - size * 0.06, base.y() - size * 0.4, size * 0.12, size * 0.4));
+    p.setBrush(QColor(0x3C, 0x8C, 0x46));
+    p.drawEllipse(QPointF(base.x(), base.y() - size * 0.62), size * 0.32, size * 0.34);
+    p.setBrush(QColor(0x52, 0xA4, 0x58));
+    p.drawEllipse(QPointF(base.x() - size * 0.08, base.y() - size * 0.7), size * 0.18, size * 0.18);
+}
+
+void SignPost(QPainter& p, const QString& sign, QPointF base, double size) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x8A, 0x90, 0x98));
+    p.drawRect(QRectF(base.x() - size * 0.04, base.y() - size * 1.6, size * 0.08, size * 1.6));
+    const QImage img = DrawSign(sign, true);
+    p.drawImage(QRectF(base.x() - size / 2, base.y() - size * 1.6 - size * 0.9, size, size), img);
+}
+
+void Caption(QPainter& p, const QString& text) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 140));
+    p.drawRoundedRect(QRectF(10, H - 38, W - 20, 30), 8, 8);
+    TextIn(p, QRectF(10, H - 38, W - 20, 30), text, Sans(17, true), Qt::white);
+}
+
+void Person(QPainter& p, QPointF feet, double height, const QColor& shirt, bool child = false) {
+    // A coloured walking figure: the sign pictogram's pose, in clothes.
+    const double s = height / 100.0;
+    picto::Walker(p, QPointF(feet.x() - 50 * s, feet.y() - 100 * s), s, QColor(0x2E, 0x3A, 0x58), child);
+    p.save();
+    p.translate(feet.x() - 50 * s, feet.y() - 100 * s);
+    p.scale(s, s);
+    const double top = child ? 14 : 0;
+    auto pt = [top](double x, double y) { return QPointF(x, top + y * (100 - top) / 100); };
+    p.setPen(QPen(shirt, 13, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(pt(52, 26), pt(48.5, 50));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xF2, 0xC8, 0xA0));
+    p.drawEllipse(pt(54, 9), child ? 9 : 7.5, child ? 9 : 7.5);
+    p.setBrush(QColor(0x3A, 0x2A, 0x20));
+    p.drawChord(QRectF(pt(54, 9) - QPointF(8, 8), QSizeF(16, 12)), 0, 180 * 16);
+    p.restore();
+}
+
+QImage Scene1() {
+    QImage img = NewCanvas(W, H, kGrass);
+    QPainter p(&img);
+    Smooth(p);
+    TopCrossroads(p, 110);
+    // Our car waits behind the stop line; a light on the corner shows red.
+    DrawCarTop(p, QPointF(267, 272), 0, 70, QColor(0x2F, 0x78, 0xD8), true);
+    DrawCarTop(p, QPointF(267, 356), 0, 70, QColor(0xE0, 0xE0, 0xE0), false);
+    DrawCarTop(p, QPointF(120, 135), 90, 70, QColor(0xE8, 0x9A, 0x2A));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x30, 0x30, 0x34));
+    p.drawRect(QRectF(336, 232, 6, 40));
+    p.drawRoundedRect(QRectF(324, 180, 30, 70), 6, 6);
+    p.setBrush(QColor(0xFF, 0x28, 0x20));
+    p.drawEllipse(QPointF(339, 195), 9, 9);
+    QRadialGradient glow(QPointF(339, 195), 24);
+    glow.setColorAt(0, QColor(255, 60, 40, 140));
+    glow.setColorAt(1, QColor(255, 60, 40, 0));
+    p.setBrush(glow);
+    p.drawEllipse(QPointF(339, 195), 24, 24);
+    p.setBrush(QColor(0x55, 0x48, 0x10));
+    p.drawEllipse(QPointF(339, 215), 8, 8);
+    p.setBrush(QColor(0x10, 0x40, 0x22));
+    p.drawEllipse(QPointF(339, 235), 8, 8);
+    Tree(p, QPointF(60, 60), 70);
+    Tree(p, QPointF(420, 60), 60);
+    Tree(p, QPointF(70, 290), 60);
+    return img;
+}
+
+QImage Scene2() {
+    QImage img = NewCanvas(W, H, kGrass);
+    QPainter p(&img);
+    Smooth(p);
+    const View v{110, 240};
+    DriverView(p, v, QColor(0x8C, 0xC4, 0xFF), QColor(0xDD, 0xEE, 0xFF), kGrass, 520, 2);
+    // The zebra crossing across the road
+    p.setPen(Qt::NoPen);
+    p.setBrush(kLine);
+    const double y0 = 190, y1 = 226;
+    for (int i = 0; i < 9; ++i) {
+        const double f0 = 0.05 + i * 0.1, f1 = f0 + 0.055;
+        p.drawPolygon(QPolygonF({RoadPoint(v, 520, f0, y0), RoadPoint(v, 520, f1, y0),
+                                 RoadPoint(v, 520, f1, y1), RoadPoint(v, 520, f0, y1)}));
+    }
+    Person(p, QPointF(205, 214), 74, QColor(0xE0, 0x40, 0x50));
+    Person(p, QPointF(262, 208), 60, QColor(0x3A, 0x8A, 0xD8), true);
+    Person(p, QPointF(310, 220), 80, QColor(0x40, 0xA0, 0x60));
+    SignPost(p, "m11", QPointF(430, 200), 52);
+    Tree(p, QPointF(40, 150), 70);
+    Tree(p, QPointF(90, 125), 40);
+    return img;
+}
+
+QImage Scene3() {
+    QImage img = NewCanvas(W, H, kGrass);
+    QPainter p(&img);
+    Smooth(p);
+    // Expressway from above: traffic runs upwards on three lanes; the left lane is for overtaking.
+    p.fillRect(img.rect(), QColor(0x8C, 0xB8, 0x70));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x6E, 0x9A, 0x58));
+    p.drawRect(QRectF(80, 0, 14, H));
+    p.setBrush(kRoad);
+    p.drawRect(QRectF(100, 0, 300, H));
+    p.setBrush(QColor(0xB0, 0xB4, 0xBA));
+    p.drawRect(QRectF(94, 0, 6, H));
+    p.setBrush(kYellowLine);
+    p.drawRect(QRectF(104, 0, 4, H));
+    p.setBrush(kLine);
+    p.drawRect(QRectF(392, 0, 4, H));
+    for (double x : {200.0, 298.0})
+        for (int y = -10; y < H; y += 60)
+            p.drawRect(QRectF(x - 2, y, 4, 34));
+    DrawCarTop(p, QPointF(152, 90), 0, 70, QColor(0xE0, 0x3A, 0x3A));
+    DrawTruckTop(p, QPointF(249, 180), 0, 110, QColor(0x2F, 0x6E, 0xD0), QColor(0xE8, 0xA0, 0x30));
+    DrawCarTop(p, QPointF(348, 110), 0, 70, QColor(0xF0, 0xF0, 0xF0));
+    DrawCarTop(p, QPointF(348, 240), 0, 70, QColor(0x3A, 0x9A, 0x5A));
+    auto label = [&](double x, const QString& text, const QColor& c) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 120));
+        p.drawRoundedRect(QRectF(x - 40, 8, 80, 24), 6, 6);
+        TextIn(p, QRectF(x - 40, 8, 80, 24), text, Sans(15, true), c);
+    };
+    label(152, "超车道", QColor(0xFF, 0xE0, 0x60));
+    label(249, "行车道", Qt::white);
+    label(348, "行车道", Qt::white);
+    picto::Arrow(p, picto::Line({440, 260}, {440, 160}), 8, 18, 22, Qt::white);
+    TextIn(p, QRectF(404, 264, 72, 24), "行驶方向", Sans(13, true), Qt::white);
+    return img;
+}
+
+QImage Scene4() {
+    QImage img = NewCanvas(W, H, kGrass);
+    QPainter p(&img);
+    Smooth(p);
+    const View v{112, 240};
+    DriverView(p, v, QColor(0x6A, 0x74, 0x80), QColor(0xA8, 0xB0, 0xBA), QColor(0x5E, 0x80, 0x58), 500, 2);
+    // A wet sheen on the road
+    QLinearGradient wet(0, v.horizon, 0, H);
+    wet.setColorAt(0, QColor(255, 255, 255, 60));
+    wet.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(wet);
+    p.drawPolygon(QPolygonF({{237, v.horizon}, {243, v.horizon}, {490, double(H)}, {-10, double(H)}}));
+    const QPointF car(285, 205);
+    DrawCarRear(p, car, 120, QColor(0xC0, 0x30, 0x30), true);
+    // Spray thrown up by its wheels
+    QRandomGenerator rng(4);
+    for (int i = 0; i < 160; ++i) {
+        const double side = i % 2 ? 1 : -1;
+        const double x = car.x() + side * (40 + rng.generateDouble() * 50);
+        const double y = car.y() - rng.generateDouble() * 30;
+        p.setBrush(QColor(230, 236, 244, 40 + rng.bounded(90)));
+        p.drawEllipse(QPointF(x, y), 2 + rng.generateDouble() * 5, 1.5 + rng.generateDouble() * 3);
+    }
+    // Reflection of the car on the wet road
+    p.setBrush(QColor(0xC0, 0x30, 0x30, 50));
+    p.drawRect(QRectF(car.x() - 50, car.y() + 2, 100, 20));
+    // Rain
+    p.setPen(QPen(QColor(220, 230, 245, 130), 1.4));
+    for (int i = 0; i < 220; ++i) {
+        const double x = rng.generateDouble() * W, y = rng.generateDouble() * H;
+        p.drawLine(QPointF(x, y), QPointF(x - 4, y + 14));
+    }
+    return img;
+}
+
+QImage Scene5() {
+    QImage img = NewCanvas(W, H, Qt::black);
+    QPainter p(&img);
+    Smooth(p);
+    const View v{118, 240};
+    DriverView(p, v, QColor(0x05, 0x08, 0x1A), QColor(0x1A, 0x22, 0x40), QColor(0x10, 0x18, 0x14), 520, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 230, 160));
+    QRandomGenerator rng(7);
+    for (int i = 0; i < 40; ++i)
+        p.drawEllipse(QPointF(rng.generateDouble() * W, rng.generateDouble() * 90), 0.9, 0.9);
+    p.setBrush(QColor(0xF0, 0xF0, 0xD8));
+    p.drawEllipse(QPointF(400, 40), 14, 14);
+    // Our own low beams on the road
+    QRadialGradient own(QPointF(300, 300), 240);
+    own.setColorAt(0, QColor(255, 250, 210, 110));
+    own.setColorAt(1, QColor(255, 250, 210, 0));
+    p.setBrush(own);
+    p.drawPolygon(QPolygonF({{230, 300}, {440, 300}, {300, 170}, {262, 170}}));
+    // The oncoming car in the left lane with its lights on
+    DrawCarFront(p, QPointF(196, 178), 80, QColor(0x30, 0x36, 0x44), true);
+    QRadialGradient beam(QPointF(196, 200), 140);
+    beam.setColorAt(0, QColor(255, 255, 230, 120));
+    beam.setColorAt(1, QColor(255, 255, 230, 0));
+    p.setBrush(beam);
+    p.drawPolygon(QPolygonF({{166, 176}, {226, 176}, {250, 300}, {70, 300}}));
+    return img;
+}
+
+QImage Scene6() {
+    QImage img = NewCanvas(W, H, kGrass);
+    QPainter p(&img);
+    Smooth(p);
+    QLinearGradient sky(0, 0, 0, 140);
+    sky.setColorAt(0, QColor(0x8C, 0xC4, 0xFF));
+    sky.setColorAt(1, QColor(0xE0, 0xF0, 0xFF));
+    p.fillRect(img.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x8A, 0xA8, 0x9C));
+    p.drawPolygon(
+        QPolygonF({{0, 140}, {90, 50}, {170, 110}, {260, 30}, {360, 100}, {480, 40}, {480, 160}, {0, 160}}));
+    p.fillRect(QRectF(0, 140, W, H - 140), QColor(0x6E, 0xA8, 0x5A));
+    // The road bends right and disappears behind the hillside on the right
+    QPainterPath road({110, 300});
+    road.cubicTo(170, 220, 240, 180, 330, 160);
+    road.lineTo(350, 166);
+    road.cubicTo(330, 200, 420, 250, 470, 300);
+    road.closeSubpath();
+    p.setBrush(kRoad);
+    p.drawPath(road);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kYellowLine, 3, Qt::SolidLine));
+    QPainterPath centre({290, 300});
+    centre.cubicTo(270, 240, 300, 190, 340, 163);
+    p.drawPath(centre);
+    QPainterPath hill({300, 300});
+    hill.lineTo(330, 150);
+    hill.cubicTo(360, 90, 420, 70, 480, 80);
+    hill.lineTo(480, 300);
+    hill.closeSubpath();
+    QLinearGradient rock(300, 0, 480, 0);
+    rock.setColorAt(0, QColor(0x6A, 0x5C, 0x4A));
+    rock.setColorAt(1, QColor(0x8E, 0x7C, 0x62));
+    p.setPen(Qt::NoPen);
+    p.setBrush(rock);
+    p.drawPath(hill);
+    p.setBrush(QColor(0x4C, 0x8A, 0x3E));
+    p.drawEllipse(QPointF(360, 110), 30, 18);
+    p.drawEllipse(QPointF(430, 90), 36, 20);
+    Tree(p, QPointF(380, 150), 50);
+    SignPost(p, "w06", QPointF(120, 200), 50);
+    Tree(p, QPointF(40, 220), 80);
+    return img;
+}
+
+QImage Scene7() {
+    QImage img = NewCanvas(W, H, kGrass);
+    QPainter p(&img);
+    Smooth(p);
+    QLinearGradient sky(0, 0, 0, 150);
+    sky.setColorAt(0, QColor(0x8C, 0xC4, 0xFF));
+    sky.setColorAt(1, QColor(0xE6, 0xF2, 0xFF));
+    p.fillRect(img.rect(), sky);
+    // School building and gate
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xF2, 0xE6, 0xD0));
+    p.drawRect(QRectF(150, 40, 300, 130));
+    p.setBrush(QColor(0xC0, 0x5A, 0x40));
+    p.drawRect(QRectF(144, 34, 312, 10));
+    p.setBrush(QColor(0x7A, 0xB0, 0xE0));
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 6; ++c)
+            p.drawRect(QRectF(166 + c * 48, 56 + r * 50, 30, 30));
+    p.setBrush(QColor(0x9A, 0x9A, 0xA0));
+    p.drawRect(QRectF(40, 100, 16, 76));
+    p.drawRect(QRectF(130, 100, 16, 76));
+    p.setBrush(QColor(0xC8, 0x2A, 0x2A));
+    p.drawRect(QRectF(34, 82, 118, 26));
+    TextIn(p, QRectF(34, 82, 118, 26), "阳光小学", Serif(17, true), QColor(0xFF, 0xE8, 0x80));
+    p.setBrush(QColor(0xD8, 0xD4, 0xC8));
+    p.drawRect(QRectF(0, 170, W, 26));
+    p.setBrush(kRoad);
+    p.drawRect(QRectF(0, 196, W, 104));
+    p.setBrush(kLine);
+    for (int i = 0; i < 8; ++i)
+        p.drawRect(QRectF(60 + i * 22, 200, 12, 96));
+    p.setBrush(kYellowLine);
+    p.drawRect(QRectF(0, 250, 50, 3));
+    p.drawRect(QRectF(246, 250, 234, 3));
+    Person(p, QPointF(96, 262), 52, QColor(0xF0, 0x8A, 0x20), true);
+    Person(p, QPointF(136, 240), 46, QColor(0x3A, 0x8A, 0xD8), true);
+    Person(p, QPointF(80, 188), 48, QColor(0xE0, 0x40, 0x60), true);
+    Person(p, QPointF(112, 186), 44, QColor(0x40, 0xA0, 0x60), true);
+    SignPost(p, "w18", QPointF(420, 196), 46);
+    DrawCarSide(p, QRectF(300, 226, 130, 65), QColor(0x2F, 0x78, 0xD8));
+    return img;
+}
+
+QImage Scene8() {
+    QImage img = NewCanvas(W, H, kGrass);
+    QPainter p(&img);
+    Smooth(p);
+    QLinearGradient sky(0, 0, 0, 130);
+    sky.setColorAt(0, QColor(0x8C, 0xC4, 0xFF));
+    sky.setColorAt(1, QColor(0xE6, 0xF2, 0xFF));
+    p.fillRect(img.rect(), sky);
+    p.fillRect(QRectF(0, 130, W, 60), QColor(0x7C, 0xB8, 0x62));
+    p.fillRect(QRectF(0, 190, W, 110), kRoad);
+    p.fillRect(QRectF(0, 186, W, 6), QColor(0xD0, 0xD0, 0xC8));
+    p.fillRect(QRectF(0, 244, W, 3), kLine);
+    Tree(p, QPointF(430, 180), 80);
+    Tree(p, QPointF(60, 176), 60);
+    // The crashed car against the tree, a warning triangle behind it, the injured person on the ground
+    p.save();
+    p.translate(330, 200);
+    p.rotate(-8);
+    DrawCarSide(p, QRectF(-80, -55, 150, 75), QColor(0xE8, 0xE8, 0xEC));
+    p.restore();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x50, 0x50, 0x50, 120));
+    p.drawEllipse(QPointF(400, 175), 26, 12);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0xE8, 0x20, 0x20), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(RoundedTriangle(QPointF(70, 268), 36, 2));
+    // Lying person
+    const QColor shirt(0x3A, 0x6A, 0xC8), trousers(0x2E, 0x3A, 0x58), skin(0xF2, 0xC8, 0xA0);
+    p.setPen(QPen(trousers, 11, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(210, 262), QPointF(250, 266));
+    p.drawLine(QPointF(210, 262), QPointF(246, 256));
+    p.setPen(QPen(shirt, 14, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(172, 260), QPointF(208, 262));
+    p.setPen(QPen(shirt, 7, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(178, 258), QPointF(192, 246));
+    p.setPen(Qt::NoPen);
+    p.setBrush(skin);
+    p.drawEllipse(QPointF(160, 258), 9, 9);
+    // A helper kneeling beside and phoning
+    Person(p, QPointF(150, 232), 64, QColor(0xE8, 0x8A, 0x20));
+    p.setBrush(QColor(0xE0, 0x20, 0x20));
+    p.drawRoundedRect(QRectF(6, 6, 150, 30), 8, 8);
+    TextIn(p, QRectF(6, 6, 150, 30), "拨打 120 / 122", Sans(16, true), Qt::white);
+    return img;
+}
+
+// ---- movies ----
+
+double Clamp01(double v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+double Ease(double v) {
+    v = Clamp01(v);
+    return v * v * (3 - 2 * v);
+}
+
+QImage Movie1(double t) {
+    // Left turn at a crossroads: the oncoming car goes straight through first.
+    QImage img = NewCanvas(W, H, kGrass);
+    QPainter p(&img);
+    Smooth(p);
+    TopCrossroads(p, 110);
+    const double cx = 240;
+    // Oncoming car: from the top, in the lane left of the picture's centre, straight down
+    const double by = -60 + 420 * Clamp01(t / 2.6);
+    DrawCarTop(p, QPointF(cx - 27, by), 180, 62, QColor(0x2F, 0x78, 0xD8));
+    // Our car: approaches, waits inside the junction, then turns left onto the road going left
+    QPointF pos;
+    double heading = 0;
+    if (t < 1.2) {
+        pos = QPointF(cx + 27, 330 - 140 * Ease(t / 1.2));
+    } else if (t < 2.4) {
+        pos = QPointF(cx + 27, 190);
+    } else {
+        // A quarter circle from heading up to heading left, ending in the lane towards the left.
+        const double a = Ease((t - 2.4) / 1.2);
+        const double r = 67, ang = qDegreesToRadians(90 * a);
+        pos = QPointF(cx + 27 - r + r * qCos(ang), 190 - r * qSin(ang));
+        heading = -90 * a;
+        if (t > 3.6) pos.rx() -= (t - 3.6) * 120;
+    }
+    const bool blink = int(t * 4) % 2 == 0;
+    DrawCarTop(p, pos, heading, 62, QColor(0xE0, 0x3A, 0x3A), t >= 1.0 && t < 2.4);
+    if (blink && t < 3.6) {
+        p.save();
+        p.translate(pos);
+        p.rotate(heading);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFF, 0xB0, 0x10));
+        p.drawEllipse(QPointF(-15, -30), 5, 5);
+        p.drawEllipse(QPointF(-15, 30), 5, 5);
+        p.restore();
+    }
+    Caption(p, t < 2.4 ? "左转弯时，让对向直行车辆先行" : "对向车辆通过后，再左转弯");
+    return img;
+}
+
+QImage Movie2(double t) {
+    // Overtaking on the expressway: left lane to pass, then back into the right lane.
+    QImage img = NewCanvas(W, H, kGrass);
+    QPainter p(&img);
+    Smooth(p);
+    p.fillRect(img.rect(), QColor(0x8C, 0xB8, 0x70));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kRoad);
+    p.drawRect(QRectF(0, 70, W, 160));
+    p.setBrush(kYellowLine);
+    p.drawRect(QRectF(0, 74, W, 4));
+    p.setBrush(kLine);
+    p.drawRect(QRectF(0, 222, W, 4));
+    // Dashes move left: the camera travels with the traffic
+    const double shift = std::fmod(t * 160, 60);
+    for (double x = -shift; x < W; x += 60)
+        p.drawRect(QRectF(x, 148, 34, 4));
+    // The truck in the right lane keeps its speed; our car is faster.
+    const double truckX = 300 - t * 30;
+    DrawTruckTop(p, QPointF(truckX, 186), 90, 110, QColor(0x2F, 0x6E, 0xD0), QColor(0xE8, 0xA0, 0x30));
+    double x = 40 + t * 120;
+    double laneY = 186;
+    double heading = 90;
+    auto laneChange = [](double u) { return Ease(u); };
+    if (t > 0.6 && t < 1.4) {
+        const double u = (t - 0.6) / 0.8;
+        laneY = 186 - 72 * laneChange(u);
+        heading = 90 - 14 * std::sin(M_PI * u);
+    } else if (t >= 1.4 && t < 2.6) {
+        laneY = 114;
+    } else if (t >= 2.6 && t < 3.4) {
+        const double u = (t - 2.6) / 0.8;
+        laneY = 114 + 72 * laneChange(u);
+        heading = 90 + 14 * std::sin(M_PI * u);
+    } else if (t >= 3.4) {
+        laneY = 186;
+    }
+    if (t >= 2.6) x = 40 + 2.6 * 120 + (t - 2.6) * 60;
+    DrawCarTop(p, QPointF(x, laneY), heading, 62, QColor(0xE0, 0x3A, 0x3A));
+    const bool blink = int(t * 4) % 2 == 0;
+    if (blink && ((t > 0.3 && t < 1.4) || (t > 2.3 && t < 3.4))) {
+        const bool left = t < 2;
+        p.save();
+        p.translate(QPointF(x, laneY));
+        p.rotate(heading);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFF, 0xB0, 0x10));
+        const double side = left ? -15 : 15;
+        p.drawEllipse(QPointF(side, -30), 5, 5);
+        p.drawEllipse(QPointF(side, 30), 5, 5);
+        p.restore();
+    }
+    TextIn(p, QRectF(10, 20, 200, 30), "超车道", Sans(17, true), Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
+    const QString text = t < 1.4   ? "开左转向灯，驶入左侧超车道"
+                         : t < 2.6 ? "在超车道加速超越前车"
+                                   : "开右转向灯，驶回原车道";
+    Caption(p, text);
+    return img;
+}
+
+QImage Movie3(double t) {
+    // Fog thickens; the driver switches the fog lamps on and slows down.
+    QImage img = NewCanvas(W, H, kGrass);
+    QPainter p(&img);
+    Smooth(p);
+    const View v{110, 240};
+    DriverView(p, v, QColor(0x9C, 0xAC, 0xBC), QColor(0xC8, 0xD0, 0xD8), QColor(0x7A, 0x90, 0x70), 520, 2);
+    const double slow = Ease((t - 1.6) / 2.0);
+    DrawCarRear(p, QPointF(282, 170 - 12 * slow), 70 - 10 * slow, QColor(0xA0, 0x30, 0x30), t > 1.6);
+    const double fog = 0.25 + 0.5 * Ease(t / 1.5);
+    QLinearGradient mist(0, 0, 0, H);
+    mist.setColorAt(0, QColor(225, 230, 236, int(255 * fog)));
+    mist.setColorAt(1, QColor(225, 230, 236, int(120 * fog)));
+    p.fillRect(img.rect(), mist);
+    const bool lampsOn = t > 1.2;
+    if (lampsOn) {
+        QRadialGradient beam(QPointF(240, 300), 220);
+        beam.setColorAt(0, QColor(255, 250, 200, 120));
+        beam.setColorAt(1, QColor(255, 250, 200, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(beam);
+        p.drawPolygon(QPolygonF({{100, 300}, {380, 300}, {300, 190}, {180, 190}}));
+    }
+    // The instrument strip: fog lamp light and the speed
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x16, 0x1A, 0x21));
+    p.drawRoundedRect(QRectF(140, 222, 200, 44), 10, 10);
+    DrawLightSymbol(p, Light::FrontFog, QRectF(154, 228, 32, 32),
+                    lampsOn ? kLampGreen : QColor(0x40, 0x46, 0x50), QColor(0x16, 0x1A, 0x21));
+    DrawLightSymbol(p, Light::RearFog, QRectF(192, 228, 32, 32),
+                    lampsOn ? kLampAmber : QColor(0x40, 0x46, 0x50), QColor(0x16, 0x1A, 0x21));
+    const int speed = int(std::lround(80 - 40 * slow));
+    TextIn(p, QRectF(232, 222, 100, 44), QString::number(speed) + " km/h", Sans(20, true), Qt::white);
+    Caption(p, t < 1.2 ? "遇雾天，视线变差" : (t < 2.0 ? "开启雾灯、示廓灯" : "降低车速，加大跟车距离"));
+    return img;
+}
+
+QImage Movie4(double t) {
+    // A front tyre bursts; hold the wheel firmly, ease off and stop at the side.
+    QImage img = NewCanvas(W, H, kGrass);
+    QPainter p(&img);
+    Smooth(p);
+    p.fillRect(img.rect(), QColor(0x8C, 0xB8, 0x70));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kRoad);
+    p.drawRect(QRectF(120, 0, 240, H));
+    p.setBrush(QColor(0x9A, 0x9E, 0xA4));
+    p.drawRect(QRectF(360, 0, 44, H));
+    p.setBrush(kLine);
+    p.drawRect(QRectF(356, 0, 4, H));
+    p.drawRect(QRectF(124, 0, 4, H));
+    // Road markings scroll with the car's speed, which falls after the burst
+    const double burst = 1.0;
+    const double speed = t < burst ? 1.0 : qMax(0.0, 1.0 - (t - burst) / 2.4);
+    const double travelled =
+        t < burst ? t * 260 : burst * 260 + 260 * ((t - burst) - (t - burst) * (t - burst) / 4.8);
+    const double shift = std::fmod(travelled, 70);
+    for (double y = -70 + shift; y < H; y += 70)
+        p.drawRect(QRectF(238, y, 4, 38));
+    double x = 300, heading = 0;
+    if (t >= burst) {
+        const double u = t - burst;
+        const double wobble = std::sin(u * 9) * 6 * qMax(0.0, 1 - u / 1.0);
+        x = 300 + wobble + 78 * Ease((u - 0.8) / 1.6);
+        heading = wobble * 1.4 + 10 * std::sin(M_PI * Clamp01((u - 0.8) / 1.6));
+    }
+    const QPointF pos(x, 170);
+    DrawCarTop(p, pos, heading, 70, QColor(0xE0, 0x3A, 0x3A), t >= burst && speed > 0.02);
+    if (t >= burst && t < burst + 0.7) {
+        QPolygonF star;
+        for (int i = 0; i < 14; ++i) {
+            const double a = qDegreesToRadians(i * 360.0 / 14);
+            const double r = i % 2 ? 7 : 16;
+            star << QPointF(pos.x() - 22 + r * qSin(a), pos.y() - 22 - r * qCos(a));
+        }
+        p.setBrush(QColor(0xFF, 0xD0, 0x20));
+        p.drawPolygon(star);
+        TextIn(p, QRectF(pos.x() - 110, pos.y() - 60, 80, 24), "爆胎!", Sans(18, true),
+               QColor(0xFF, 0xE0, 0x40));
+    }
+    if (t > 3.4 && int(t * 4) % 2 == 0) {
+        p.save();
+        p.translate(pos);
+        p.rotate(heading);
+        p.setBrush(QColor(0xFF, 0xB0, 0x10));
+        for (QPointF c : {QPointF(-17, -33), QPointF(17, -33), QPointF(-17, 33), QPointF(17, 33)})
+            p.drawEllipse(c, 5, 5);
+        p.restore();
+    }
+    // The driver's hands on the wheel
+    p.setBrush(QColor(0, 0, 0, 120));
+    p.drawRoundedRect(QRectF(8, 10, 104, 118), 10, 10);
+    p.save();
+    p.translate(60, 62);
+    p.rotate(t >= burst ? std::sin((t - burst) * 9) * 4 * qMax(0.0, 1 - (t - burst)) : 0);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x30, 0x30, 0x34), 8));
+    p.drawEllipse(QPointF(0, 0), 36, 36);
+    p.setPen(QPen(QColor(0x30, 0x30, 0x34), 6));
+    p.drawLine(QPointF(-34, 0), QPointF(34, 0));
+    p.drawLine(QPointF(0, 0), QPointF(0, 34));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xF2, 0xC8, 0xA0));
+    p.drawEllipse(QPointF(-34, -8), 9, 11);
+    p.drawEllipse(QPointF(34, -8), 9, 11);
+    p.restore();
+    TextIn(p, QRectF(8, 100, 104, 26), "双手握稳", Sans(14, true), Qt::white);
+    Caption(p, t < burst ? "高速行驶中"
+                         : (t < 3.2 ? "握稳方向盘，松抬油门，逐渐减速" : "缓慢停靠路边，开启危险报警闪光灯"));
+    return img;
+}
+
+} // namespace
+
+QImage DrawScene(int number) {
+    switch (number) {
+    case 1:
+        return Scene1();
+    case 2:
+        return Scene2();
+    case 3:
+        return Scene3();
+    case 4:
+        return Scene4();
+    case 5:
+        return Scene5();
+    case 6:
+        return Scene6();
+    case 7:
+        return Scene7();
+    case 8:
+        return Scene8();
+    default:
+        return {};
+    }
+}
+
+QImage DrawMovieFrame(int movie, int frame) {
+    const double t = double(frame) / kMovieFps;
+    switch (movie) {
+    case 1:
+        return Movie1(t);
+    case 2:
+        return Movie2(t);
+    case 3:
+        return Movie3(t);
+    case 4:
+        return Movie4(t);
+    default:
+        return {};
+    }
+}
+
+} // namespace media

@@ -1,0 +1,13 @@
+// Road scene illustrations (480 x 300) and the frames of the short teaching movies.
+#pragma once
+
+#include <QImage>
+
+namespace media {
+
+QImage DrawScene(int number); // 1..8
+constexpr int kMovieFps = 12;
+constexpr int kMovieFrames = 48;             // four seconds
+QImage DrawMovieFrame(int movie, int frame); // movie 1..4, frame 0..kMovieFrames-1
+
+} // namespace media
