@@ -61,7 +61,10 @@ std::vector<unsigned char> Wave(std::uint16_t format, std::uint16_t channels, st
         for (int i = 0; i < n; ++i)
             w.push_back(static_cast<unsigned char>(v >> (8 * i)));
     };
-    auto tag = [&](const char* t) { w.insert(w.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i)
+            w.push_back(static_cast<unsigned char>(t[i]));
+    };
     tag("RIFF");
     put(36 + dataBytes, 4);
     tag("WAVE");
