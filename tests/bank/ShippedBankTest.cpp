@@ -80,12 +80,13 @@ TEST_F(ShippedBank, FactCountsAndBanks) {
          !q.Eof(); q.Next())
         counts[{Int("ChapterID"), Int("SubFormatID")}] = Int("n");
     struct Row {
-        int chapter, subject, car, area;
+        int chapter, subject, car, area, paper;
     };
     std::vector<Row> rows;
     for (Open(QStringLiteral("select * from ExamInfo")); !q.Eof(); q.Next()) {
         const int ch = Int("ChapterID");
-        rows.push_back({ch, Int("SubjectID"), Int("CarTypeSubID"), Int("AreaSubID")});
+        rows.push_back({ch, Int("SubjectID"), Int("CarTypeSubID"), Int("AreaSubID"),
+                        Int("JudgeCount") + Int("OneCount") + Int("MoreCount")});
         const char* facts[] = {"JudgeFactCount", "OneFactCount", "MoreFactCount"};
         const char* paper[] = {"JudgeCount", "OneCount", "MoreCount"};
         for (int f = 0; f < 3; ++f) {
@@ -98,6 +99,17 @@ TEST_F(ShippedBank, FactCountsAndBanks) {
     for (int s : {1, 3})
         for (int c = 1; c <= 3; ++c) {
             std::map<int, int> seen;
+            int drawn = 0;
+            bool classRows = false;
+            for (const Row& r : rows) {
+                classRows = classRows || (r.subject == s && r.car == c && r.area == -1);
+                if (r.subject == s && ((r.car == c && r.area == -1) || (r.car == -1 && r.area == 1)))
+                    drawn += r.paper;
+            }
+            // The bundled area 1 adds 10 questions in subject one and 5 in subject four.
+            if (classRows) {
+                EXPECT_EQ(drawn + (s == 1 ? 10 : 5), s == 1 ? 100 : 50) << "subject " << s << " class " << c;
+            }
             for (const Row& r : rows)
                 if (r.subject == s && ((r.car == c && r.area == -1) || (r.car == -1 && r.area == 1))) {
                     EXPECT_EQ(++seen[r.chapter], 1)

@@ -41,6 +41,7 @@ public:
         Chapters();
         Questions();
         Exams();
+        UnusedChapters();
         BankRows();
         Finished();
         Topics();
@@ -188,6 +189,20 @@ private:
                                     .arg(facts[f]));
             }
         }
+    }
+
+    // Questions of a chapter that no exam row names are in no bank: legal, but worth a word.
+    void UnusedChapters() {
+        std::set<int> inRows;
+        for (const ExamRecord& e : m_.exams)
+            inRows.insert(e.chapter);
+        for (const auto& [chapter, c] : counts_)
+            if (ChapterKnown(chapter) && !inRows.count(chapter))
+                notes_ << QStringLiteral(
+                              "%1: chapter %2 has %3 questions but no exam row, so no bank shows them")
+                              .arg(Where(chapters_.at(chapter)->at))
+                              .arg(chapter)
+                              .arg(c.all[0] + c.all[1] + c.all[2]);
     }
 
     // Rows passing the bank filter of (subject, class, area).
