@@ -16,9 +16,6 @@ void TfrmMain::SetTrayIcon(const QString& mode) { Q_UNUSED(mode); }
 // The answer keys of section Keyboard.
 void TfrmMain::ReadKeySettings() {}
 
-// One-time set-up of the question page's controls (grid buffering, bevels, button places).
-void TfrmMain::PrepareQuestionPage() {}
-
 namespace {
 // The picture fills its pane and shows; the web pane stays hidden.
 void showPicture(QWidget* pane, TPictureBox* picture, QWidget* web) {
@@ -52,6 +49,3 @@ void TfrmMain::StartConnectivityCheck(bool checkHead, bool checkMainPage) {
 
 // There is no taskbar window to restore on this desktop.
 void TfrmMain::RestoreTaskbar() {}
-
-// Question grid column widths and the question label's height follow the window size.
-void TfrmMain::AdaptQuestionPage() {}

@@ -1,28 +1,60 @@
-// The menu: one handler for all nine buttons, deciding by the button's caption.
+// The menu: one handler for all nine buttons, deciding by the button's caption, and the question
+// page on page tsSubList.
+#include "uExamFlow.h"
 #include "uMain.h"
+#include "uPracticeMenu.h"
+#include "uQuestionPage.h"
+#include "uSubGrid.h"
 
 #include <QTabWidget>
+#include <QVBoxLayout>
+
+void TfrmMain::PrepareQuestionPage() {
+    auto* layout = new QVBoxLayout(tsSubList);
+    layout->setContentsMargins(0, 0, 0, 0);
+    questionPage = new TQuestionPage(tsSubList);
+    layout->addWidget(questionPage);
+    examFlow = new TExamFlow(questionPage);
+    examFlow->ClickExamMenu = [this] { tb1g->click(); };
+}
+
+void TfrmMain::AdaptQuestionPage() {
+    if (questionPage) questionPage->FitGridColumns();
+}
 
 void TfrmMain::tb1aClick(QObject* sender) {
     auto* clicked = qobject_cast<TMenuButton*>(sender);
-    if (!clicked)
-        return;
+    if (!clicked) return;
     const QString caption = clicked->text().trimmed();
     for (TMenuButton* b : MenuButtons())
         b->setTransparent(true);
+    ResetPracticeOptions(*questionPage);
     clicked->setTransparent(false);
+    // The study-material page releases its tiles here once it is built.
 
-    QWidget* page = nullptr;
-    if (caption == u"首 页")
-        page = tsMainPage;
-    else if (caption == u"题库选择")
-        page = tsSelectCarType;
-    else if (caption == u"章节练习" || caption == u"交通法规" || caption == u"交通标志")
-        page = tsList;
-    else if (caption == u"顺序练习" || caption == u"随机练习" || caption == u"模拟考试")
-        page = tsSubList;
-    else if (caption == u"键盘设置")
-        page = tsKeyboardSet;
-    if (page)
-        pcMain->setCurrentWidget(page);
+    auto showQuestions = [this] {
+        pcMain->setCurrentWidget(tsSubList);
+        questionPage->sgSubList->setFocus();
+    };
+    if (caption == u"首 页") {
+        pcMain->setCurrentWidget(tsMainPage);
+        StartConnectivityCheck(false, true);
+    } else if (caption == u"题库选择") {
+        ReadDriverInfo();
+        pcMain->setCurrentWidget(tsSelectCarType);
+    } else if (caption == u"章节练习") {
+        StartChapterMode(*questionPage);
+        pcMain->setCurrentWidget(tsList);
+    } else if (caption == u"顺序练习") {
+        if (StartSequentialPractice(*questionPage)) showQuestions();
+    } else if (caption == u"随机练习") {
+        if (StartRandomPractice(*questionPage)) showQuestions();
+    } else if (caption == u"模拟考试") {
+        StartMockExam(*questionPage);
+        showQuestions();
+    } else if (caption == u"键盘设置") {
+        pcMain->setCurrentWidget(tsKeyboardSet);
+    } else if (caption == u"交通法规" || caption == u"交通标志") {
+        pcMain->setCurrentWidget(tsList);
+    }
 }
