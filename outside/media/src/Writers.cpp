@@ -61,8 +61,8 @@ QByteArray EncodeJfif(const QImage& source, int quality, qsizetype padToSize) {
         // Insert after SOI + APP0 so the file still starts with the JFIF marker.
         const int app0Length = (uchar(out[4]) << 8) | uchar(out[5]);
         const qsizetype at = 4 + app0Length;
-        qsizetype missing = padToSize - out.size();
-        if (missing < 4) missing += 4; // cannot fill fewer than a segment header; caller checks
+        const qsizetype missing = padToSize - out.size();
+        if (missing < 4) return {}; // no segment is that small
         out.insert(at, CommentPadding(missing));
     }
     return out;

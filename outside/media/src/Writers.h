@@ -9,7 +9,8 @@
 namespace media {
 
 // Baseline (sequential, Huffman) JFIF, three YCbCr components. When padToSize is larger than the
-// encoded size, comment segments fill the file up to exactly that many bytes.
+// encoded size, comment segments fill the file up to exactly that many bytes; when that cannot be
+// done (fewer than four bytes to fill) the result is empty.
 QByteArray EncodeJfif(const QImage& image, int quality, qsizetype padToSize = 0);
 bool WriteJpeg(const QImage& image, const QString& path, int quality = 90, qsizetype padToSize = 0);
 

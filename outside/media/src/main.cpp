@@ -6,6 +6,7 @@
 // Groups: dash core signs tiles lights scenes anim law (default: all of them).
 #include "CoreMedia.h"
 #include "Dashboard.h"
+#include "Law.h"
 #include "Paint.h"
 #include "Scenes.h"
 #include "Signs.h"
@@ -14,6 +15,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -46,11 +48,10 @@ void GenDash(const QString& out) {
     const QImage img = media::DrawDashDiagram();
     // Highest quality whose encoding still leaves room for padding up to the fixed size.
     for (int q = 97; q >= 60; --q) {
-        const QByteArray plain = media::EncodeJfif(img, q);
-        if (plain.size() + 4 <= kDashDiagramBytes) {
+        const QByteArray bytes = media::EncodeJfif(img, q, kDashDiagramBytes);
+        if (bytes.size() == kDashDiagramBytes) {
             const QString path = out + "/DashDiagram/DASHDIAGRAM1.jpg";
-            const QByteArray bytes = media::EncodeJfif(img, q, kDashDiagramBytes);
-            Check(bytes.size() == kDashDiagramBytes && media::WriteFileBytes(path, bytes), path);
+            Check(media::WriteFileBytes(path, bytes), path);
             return;
         }
     }
@@ -141,6 +142,48 @@ void GenMovies(const QString& out) {
     }
 }
 
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Converts every source in src; the pack folder is cleared first so a removed source leaves no page.
+void GenLaw(const QString& src, const QString& out) {
+    const QDir in(src);
+    const QStringList sources = in.entryList({"*.txt", "*.rtf", "*.page"}, QDir::Files, QDir::Name);
+    if (src.isEmpty() || sources.isEmpty()) {
+        std::fprintf(stderr, "mediagen: no law page sources in '%s'\n", qPrintable(src));
+        ++failures;
+        return;
+    }
+    QDir dir(out + "/LawPagePack");
+    dir.mkpath(".");
+    for (const QString& old : dir.entryList(QDir::Files))
+        dir.remove(old);
+    for (const QString& name : sources) {
+        const QFileInfo info(in.filePath(name));
+        const QByteArray bytes = ReadAll(info.filePath());
+        const QString stem = info.completeBaseName(), ext = info.suffix().toLower();
+        bool ok = false;
+        QString path;
+        if (ext == "txt") {
+            path = dir.filePath(stem + ".txt");
+            const auto gbk = media::LawTextToGbk(bytes);
+            ok = gbk && media::WriteFileBytes(path, *gbk);
+        } else if (ext == "rtf") {
+            path = dir.filePath(stem + ".rtf");
+            const auto gbk = media::LawRtfToGbk(bytes);
+            ok = gbk && media::WriteFileBytes(path, *gbk);
+        } else {
+            path = dir.filePath(stem + ".jpg");
+            const auto page = media::RenderLawPage(bytes);
+            ok = page && WriteJpeg(*page, path, 90);
+        }
+        if (!ok) std::fprintf(stderr, "mediagen: %s is not a valid UTF-8 source\n", qPrintable(name));
+        Check(ok, path);
+    }
+}
+
 // A contact sheet of every sign with its caption, for looking the set over.
 void WriteSheet(const QString& path) {
     const QStringList names = media::SignNames();
@@ -176,11 +219,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString out = QDir(cli.value("out")).absolutePath();
+    const QString lawSrc = cli.isSet("law-src") ? QDir(cli.value("law-src")).absolutePath() : QString();
     const std::map<QString, std::function<void()>> groups = {
         {"dash", [&] { GenDash(out); }},     {"core", [&] { GenCore(out); }},
         {"signs", [&] { GenSigns(out); }},   {"tiles", [&] { GenTiles(out); }},
         {"lights", [&] { GenLights(out); }}, {"scenes", [&] { GenScenes(out); }},
-        {"anim", [&] { GenMovies(out); }},
+        {"anim", [&] { GenMovies(out); }},   {"law", [&] { GenLaw(lawSrc, out); }},
     };
     QStringList wanted = cli.positionalArguments();
     if (wanted.isEmpty())
