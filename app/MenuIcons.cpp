@@ -13,20 +13,32 @@ struct Badge {
 
 Badge badgeFor(int index) {
     switch (index) {
-    case 24: return {QColor(0x4F, 0x9D, 0xF7), QColor(0x1E, 0x63, 0xC9)}; // home
-    case 0: return {QColor(0x3F, 0xC1, 0xC9), QColor(0x15, 0x86, 0x93)};  // bank
-    case 1: return {QColor(0x6C, 0xCB, 0x5F), QColor(0x2E, 0x8B, 0x35)};  // chapters
-    case 2: return {QColor(0xFF, 0xB3, 0x47), QColor(0xE0, 0x7A, 0x10)};  // sequential
-    case 3: return {QColor(0xA7, 0x7B, 0xF3), QColor(0x6A, 0x3F, 0xC7)};  // random
-    case 6: return {QColor(0xF7, 0x6C, 0x6C), QColor(0xC9, 0x2F, 0x3A)};  // exam
-    case 19: return {QColor(0x7D, 0x8F, 0xA9), QColor(0x47, 0x5A, 0x75)}; // keyboard
-    case 7: return {QColor(0x5C, 0x7C, 0xE6), QColor(0x2D, 0x45, 0xA8)};  // law
-    case 8: return {QColor(0xFF, 0xCF, 0x40), QColor(0xE8, 0x9B, 0x00)};  // signs
-    default: return {};
+    case 24:
+        return {QColor(0x4F, 0x9D, 0xF7), QColor(0x1E, 0x63, 0xC9)}; // home
+    case 0:
+        return {QColor(0x3F, 0xC1, 0xC9), QColor(0x15, 0x86, 0x93)}; // bank
+    case 1:
+        return {QColor(0x6C, 0xCB, 0x5F), QColor(0x2E, 0x8B, 0x35)}; // chapters
+    case 2:
+        return {QColor(0xFF, 0xB3, 0x47), QColor(0xE0, 0x7A, 0x10)}; // sequential
+    case 3:
+        return {QColor(0xA7, 0x7B, 0xF3), QColor(0x6A, 0x3F, 0xC7)}; // random
+    case 6:
+        return {QColor(0xF7, 0x6C, 0x6C), QColor(0xC9, 0x2F, 0x3A)}; // exam
+    case 19:
+        return {QColor(0x7D, 0x8F, 0xA9), QColor(0x47, 0x5A, 0x75)}; // keyboard
+    case 7:
+        return {QColor(0x5C, 0x7C, 0xE6), QColor(0x2D, 0x45, 0xA8)}; // law
+    case 8:
+        return {QColor(0xFF, 0xCF, 0x40), QColor(0xE8, 0x9B, 0x00)}; // signs
+    default:
+        return {};
     }
 }
 
-QPen glyphPen(qreal w) { return QPen(Qt::white, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
+QPen glyphPen(qreal w) {
+    return QPen(Qt::white, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
 
 void drawHome(QPainter& p) {
     QPainterPath roof;
@@ -204,8 +216,7 @@ QImage DrawMenuIcon(int index, int size) {
     QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     const Badge b = badgeFor(index);
-    if (!b.top.isValid())
-        return img;
+    if (!b.top.isValid()) return img;
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -226,16 +237,35 @@ QImage DrawMenuIcon(int index, int size) {
     p.drawRoundedRect(QRectF(2.2, 2.2, 27.6, 14), 6, 6);
 
     switch (index) {
-    case 24: drawHome(p); break;
-    case 0: drawDatabase(p); break;
-    case 1: drawBook(p); break;
-    case 2: drawSequence(p); break;
-    case 3: drawDice(p); break;
-    case 6: drawClipboard(p); break;
-    case 19: drawKeyboard(p); break;
-    case 7: drawScales(p); break;
-    case 8: drawWarningSign(p); break;
-    default: break;
+    case 24:
+        drawHome(p);
+        break;
+    case 0:
+        drawDatabase(p);
+        break;
+    case 1:
+        drawBook(p);
+        break;
+    case 2:
+        drawSequence(p);
+        break;
+    case 3:
+        drawDice(p);
+        break;
+    case 6:
+        drawClipboard(p);
+        break;
+    case 19:
+        drawKeyboard(p);
+        break;
+    case 7:
+        drawScales(p);
+        break;
+    case 8:
+        drawWarningSign(p);
+        break;
+    default:
+        break;
     }
     return img;
 }

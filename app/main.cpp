@@ -7,9 +7,14 @@
 
 #include <QApplication>
 #include <QFont>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+namespace {
+
+void SetUpApplication() {
     // The title names the program to the desktop. No display name: Qt would append it to every
     // window caption, and the caption is the selected bank's.
     QApplication::setApplicationName(QStringLiteral("Vorlenta2013标准版"));
@@ -17,21 +22,51 @@ int main(int argc, char** argv) {
     // The forms ask for Song faces by their Windows names.
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"));
     QFont::insertSubstitution(QStringLiteral("宋体-PUA"), QStringLiteral("Noto Serif CJK SC"));
+}
 
+} // namespace
+
+int main(int argc, char** argv) {
     SingleInstance instance(QStringLiteral("Vorlenta2013标准版"));
     if (!instance.TryAcquire()) {
+        QApplication app(argc, argv);
+        SetUpApplication();
         ShowMessageBox(nullptr, QStringLiteral("程序已在运行中！"), BoxIcon::Information);
         return 0;
     }
 
-    TdmMain dm;
-    if (!dm.adocLocal.Connected()) {
+    // Opening the database (its key derivation is the slowest step of the start) runs while the
+    // application object connects to the desktop. Boxes the data module shows meanwhile are kept
+    // and shown, in order, on this thread once both are done.
+    std::vector<ShownBox> dataModuleBoxes;
+    std::mutex boxesLock;
+    SetMessageBoxSeam([&](const ShownBox& box) {
+        std::lock_guard<std::mutex> hold(boxesLock);
+        dataModuleBoxes.push_back(box);
+        return box.yesNo ? BoxAnswer::No : BoxAnswer::Ok;
+    });
+    std::unique_ptr<TdmMain> dm;
+    std::thread opener([&dm] { dm = std::make_unique<TdmMain>(); });
+
+    QApplication app(argc, argv);
+    SetUpApplication();
+    opener.join();
+    ClearMessageBoxSeam();
+    for (const ShownBox& box : dataModuleBoxes)
+        ShowMessageBox(nullptr, box.text, box.icon, box.title);
+
+    if (!dm->adocLocal.Connected()) {
         ShowMessageBox(nullptr, QStringLiteral("本地连接失败，请检查文件是否丢失！"), BoxIcon::Error);
         return 1;
     }
 
-    TfrmMain frmMain;
-    InstallStartupProbe(&frmMain);
-    frmMain.show();
-    return app.exec();
+    int rc = 0;
+    {
+        TfrmMain frmMain;
+        InstallStartupProbe(&frmMain);
+        frmMain.show();
+        rc = app.exec();
+    }
+    dm.reset(); // after the main window
+    return rc;
 }

@@ -69,8 +69,7 @@ TMenuButton::TMenuButton(QWidget* parent) : QToolButton(parent) {
 }
 
 void TMenuButton::setTransparent(bool on) {
-    if (transparent_ == on)
-        return;
+    if (transparent_ == on) return;
     transparent_ = on;
     // The style sheet reads the property; re-polish so the new look is drawn.
     style()->unpolish(this);
@@ -88,9 +87,13 @@ void TMenuBar::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), g);
 }
 
-TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window) { FormCreate(); }
+TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window) {
+    FormCreate();
+}
 
-TfrmMain::~TfrmMain() { FormDestroy(); }
+TfrmMain::~TfrmMain() {
+    FormDestroy();
+}
 
 std::vector<TMenuButton*> TfrmMain::MenuButtons() const {
     return {tb1e, tb1a, tb1b, tb1c, tb1d, tb1g, tb1j, tb2a, tb2b};
@@ -255,27 +258,33 @@ bool TfrmMain::FormCloseQuery() {
 
 void TfrmMain::FormClose() {
     const std::string cache = kvcache::CacheFolder(false);
-    if (!cache.empty())
-        DeleteFolderTree(QFile::decodeName(QByteArray::fromStdString(cache)));
+    if (!cache.empty()) DeleteFolderTree(QFile::decodeName(QByteArray::fromStdString(cache)));
 }
 
-void TfrmMain::FormDestroy() { SetTrayIcon(QStringLiteral("D")); }
+void TfrmMain::FormDestroy() {
+    SetTrayIcon(QStringLiteral("D"));
+}
 
-void TfrmMain::FormResize() { AdaptQuestionPage(); }
+void TfrmMain::FormResize() {
+    AdaptQuestionPage();
+}
 
-void TfrmMain::ReadUrlInfo() { TURLInfo = ReadUrlInfoFrom(SettingsFilePath(), Deployment()); }
+void TfrmMain::ReadUrlInfo() {
+    TURLInfo = ReadUrlInfoFrom(SettingsFilePath(), Deployment());
+}
 
 void TfrmMain::ReadDriverInfo() {
     TDriverInfo = ReadDriverInfoFrom(SettingsFilePath());
     UpdateCaption();
 }
 
-void TfrmMain::UpdateCaption() { setWindowTitle(DriverInfoCaption(TDriverInfo)); }
+void TfrmMain::UpdateCaption() {
+    setWindowTitle(DriverInfoCaption(TDriverInfo));
+}
 
 void TfrmMain::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (!e->spontaneous())
-        FormShow();
+    if (!e->spontaneous()) FormShow();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* e) {

@@ -5,12 +5,13 @@
 
 QString SettingsFilePath(const QString& folder) {
     QString f = folder;
-    if (!f.endsWith(u'/'))
-        f += u'/';
+    if (!f.endsWith(u'/')) f += u'/';
     return ResolveFileNameCase(f + QStringLiteral("Configure.ini"));
 }
 
-QString SettingsFilePath() { return SettingsFilePath(ProgramFolder()); }
+QString SettingsFilePath() {
+    return SettingsFilePath(ProgramFolder());
+}
 
 TDriverInfoRecord ReadDriverInfoFrom(const QString& iniPath) {
     const IniFile ini(iniPath);

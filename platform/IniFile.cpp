@@ -21,31 +21,29 @@ QByteArray encodeGbk(const QString& text) {
     return enc.encode(text);
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 QString unquote(const QString& v) {
     if (v.size() >= 2) {
         QChar f = v.front(), l = v.back();
-        if ((f == u'"' || f == u'\'') && f == l)
-            return v.mid(1, v.size() - 2);
+        if ((f == u'"' || f == u'\'') && f == l) return v.mid(1, v.size() - 2);
     }
     return v;
 }
 
 QString cutToMax(const QString& v) {
-    if (v.size() <= kProfileStringMax)
-        return v;
+    if (v.size() <= kProfileStringMax) return v;
     int n = kProfileStringMax;
     // Never leave half of a surrogate pair.
-    if (v.at(n - 1).isHighSurrogate())
-        --n;
+    if (v.at(n - 1).isHighSurrogate()) --n;
     return v.left(n);
 }
 
 bool oneLine(const QString& s) {
     for (QChar c : s)
-        if (c == u'\n' || c == u'\r' || c == QChar(0))
-            return false;
+        if (c == u'\n' || c == u'\r' || c == QChar(0)) return false;
     return true;
 }
 
@@ -82,40 +80,34 @@ bool ParseProfileInt(const QString& text, int& value) {
         else
             break;
         v = v * base + d;
-        if (v > qint64(std::numeric_limits<int>::max()) + 1)
-            return false;
+        if (v > qint64(std::numeric_limits<int>::max()) + 1) return false;
     }
-    if (digits == 0)
-        return false;
-    if (negative)
-        v = -v;
-    if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min())
-        return false;
+    if (digits == 0) return false;
+    if (negative) v = -v;
+    if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()) return false;
     value = static_cast<int>(v);
     return true;
 }
 
 QString ResolveFileNameCase(const QString& path) {
     QFileInfo fi(path);
-    if (fi.exists())
-        return path;
+    if (fi.exists()) return path;
     QDir dir = fi.dir();
-    if (!dir.exists())
-        return path;
+    if (!dir.exists()) return path;
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& n : names)
-        if (sameName(n, fi.fileName()))
-            return dir.filePath(n);
+        if (sameName(n, fi.fileName())) return dir.filePath(n);
     return path;
 }
 
-IniFile::IniFile(const QString& path) : path_(ResolveFileNameCase(path)) { load(); }
+IniFile::IniFile(const QString& path) : path_(ResolveFileNameCase(path)) {
+    load();
+}
 
 void IniFile::load() {
     lines_.clear();
     QFile f(path_);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
+    if (!f.open(QIODevice::ReadOnly)) return;
     const QByteArray data = f.readAll();
     qsizetype start = 0;
     while (start < data.size()) {
@@ -123,10 +115,10 @@ void IniFile::load() {
         Line line;
         qsizetype end = nl < 0 ? data.size() : nl;
         qsizetype textEnd = end;
-        if (textEnd > start && data[textEnd - 1] == '\r')
-            --textEnd;
+        // "\r\n" ends a line; a "\r" without "\n" is part of the text.
+        if (nl >= 0 && textEnd > start && data[textEnd - 1] == '\r') --textEnd;
         line.raw = data.mid(start, textEnd - start);
-        line.ending = nl < 0 ? data.mid(textEnd, end - textEnd) : data.mid(textEnd, nl + 1 - textEnd);
+        line.ending = nl < 0 ? QByteArray() : data.mid(textEnd, nl + 1 - textEnd);
         start = nl < 0 ? data.size() : nl + 1;
 
         const QString text = decodeGbk(line.raw).trimmed();
@@ -149,26 +141,22 @@ void IniFile::load() {
 int IniFile::findSection(const QString& section) const {
     const QString s = section.trimmed();
     for (std::size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Line::Section && sameName(lines_[i].name, s))
-            return static_cast<int>(i);
+        if (lines_[i].kind == Line::Section && sameName(lines_[i].name, s)) return static_cast<int>(i);
     return -1;
 }
 
 int IniFile::findKey(int sectionLine, const QString& key) const {
     const QString k = key.trimmed();
     for (std::size_t i = static_cast<std::size_t>(sectionLine) + 1; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Line::Section)
-            break;
-        if (lines_[i].kind == Line::Entry && sameName(lines_[i].name, k))
-            return static_cast<int>(i);
+        if (lines_[i].kind == Line::Section) break;
+        if (lines_[i].kind == Line::Entry && sameName(lines_[i].name, k)) return static_cast<int>(i);
     }
     return -1;
 }
 
 const IniFile::Line* IniFile::findEntry(const QString& section, const QString& key) const {
     int s = findSection(section);
-    if (s < 0)
-        return nullptr;
+    if (s < 0) return nullptr;
     int k = findKey(s, key);
     return k < 0 ? nullptr : &lines_[static_cast<std::size_t>(k)];
 }
@@ -181,8 +169,7 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
 int IniFile::ReadInteger(const QString& section, const QString& key, int def) const {
     const Line* e = findEntry(section, key);
     int v = 0;
-    if (e && ParseProfileInt(unquote(e->value), v))
-        return v;
+    if (e && ParseProfileInt(unquote(e->value), v)) return v;
     return def;
 }
 
@@ -193,19 +180,16 @@ bool IniFile::KeyExists(const QString& section, const QString& key) const {
 QStringList IniFile::Sections() const {
     QStringList out;
     for (const Line& l : lines_)
-        if (l.kind == Line::Section && !out.contains(l.name, Qt::CaseInsensitive))
-            out << l.name;
+        if (l.kind == Line::Section && !out.contains(l.name, Qt::CaseInsensitive)) out << l.name;
     return out;
 }
 
 QStringList IniFile::Keys(const QString& section) const {
     QStringList out;
     int s = findSection(section);
-    if (s < 0)
-        return out;
+    if (s < 0) return out;
     for (std::size_t i = static_cast<std::size_t>(s) + 1; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Line::Section)
-            break;
+        if (lines_[i].kind == Line::Section) break;
         if (lines_[i].kind == Line::Entry && !out.contains(lines_[i].name, Qt::CaseInsensitive))
             out << lines_[i].name;
     }
@@ -247,16 +231,13 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
             // After the last entry of the section, before any blank or comment lines that follow it.
             std::size_t pos = static_cast<std::size_t>(sec) + 1;
             for (std::size_t i = pos; i < lines.size() && lines[i].kind != Line::Section; ++i)
-                if (lines[i].kind == Line::Entry)
-                    pos = i + 1;
-            if (lines[pos - 1].ending.isEmpty())
-                lines[pos - 1].ending = eol;
+                if (lines[i].kind == Line::Entry) pos = i + 1;
+            if (lines[pos - 1].ending.isEmpty()) lines[pos - 1].ending = eol;
             entry.raw = encodeGbk(k + u'=' + value);
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), entry);
         }
     } else {
-        if (!lines.empty() && lines.back().ending.isEmpty())
-            lines.back().ending = eol;
+        if (!lines.empty() && lines.back().ending.isEmpty()) lines.back().ending = eol;
         Line head;
         head.kind = Line::Section;
         head.name = s;
@@ -271,10 +252,8 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
     for (const Line& l : lines)
         out += l.raw + l.ending;
     QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(out) != out.size() || !f.commit())
-        return false;
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (f.write(out) != out.size() || !f.commit()) return false;
     load();
     return true;
 }

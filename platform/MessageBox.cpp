@@ -12,10 +12,14 @@ MessageBoxSeam& seam() {
 
 const char* iconName(BoxIcon icon) {
     switch (icon) {
-    case BoxIcon::Information: return "information";
-    case BoxIcon::Error: return "error";
-    case BoxIcon::Warning: return "warning";
-    case BoxIcon::Question: return "question";
+    case BoxIcon::Information:
+        return "information";
+    case BoxIcon::Error:
+        return "error";
+    case BoxIcon::Warning:
+        return "warning";
+    case BoxIcon::Question:
+        return "question";
     }
     return "information";
 }
@@ -25,8 +29,7 @@ const char* iconName(BoxIcon icon) {
 // are answered by KARVELLO_BOX_ANSWER ("no" for No, anything else Yes).
 bool logToFile(const ShownBox& box, BoxAnswer& answer) {
     static const QString path = qEnvironmentVariable("KARVELLO_BOX_LOG");
-    if (path.isEmpty())
-        return false;
+    if (path.isEmpty()) return false;
     QFile f(path);
     if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
         QString text = box.text;

@@ -3,9 +3,13 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-TPanel::TPanel(QWidget* parent) : QFrame(parent) { setFrameShape(QFrame::NoFrame); }
+TPanel::TPanel(QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::NoFrame);
+}
 
-void TPanel::setColor(const QColor& c) { setGradient(c, QColor()); }
+void TPanel::setColor(const QColor& c) {
+    setGradient(c, QColor());
+}
 
 void TPanel::setGradient(const QColor& top, const QColor& bottom) {
     top_ = top;
@@ -23,8 +27,7 @@ void TPanel::setBorder(int width, const QColor& color) {
 void TPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
-    if (borderWidth_ > 0 && borderColor_.isValid())
-        p.fillRect(r, borderColor_);
+    if (borderWidth_ > 0 && borderColor_.isValid()) p.fillRect(r, borderColor_);
     const QRect inner = r.adjusted(borderWidth_, borderWidth_, -borderWidth_, -borderWidth_);
     if (top_.isValid()) {
         if (bottom_.isValid()) {

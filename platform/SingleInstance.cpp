@@ -3,7 +3,10 @@
 #include "CacheFolder.h"
 
 #include <QFile>
-#include <QLockFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,29 +24,27 @@ QString InstanceLockFolder() {
 
 SingleInstance::SingleInstance(const QString& name) {
     QString folder = InstanceLockFolder();
-    if (!folder.isEmpty())
-        path_ = folder + name + QStringLiteral(".lock");
+    if (!folder.isEmpty()) path_ = folder + name + QStringLiteral(".lock");
 }
 
 SingleInstance::~SingleInstance() {
-    if (lock_ && held_)
-        lock_->unlock();
+    // Closing releases the lock. The file stays: removing it would let a starting instance lock a
+    // file that another one has just replaced.
+    if (fd_ >= 0) close(fd_);
 }
 
 bool SingleInstance::TryAcquire() {
-    if (held_)
-        return true;
-    if (path_.isEmpty())
-        return true;
-    lock_ = std::make_unique<QLockFile>(path_);
-    // A running instance holds its lock for as long as it runs: never stale by age, only when
-    // the process that wrote it is gone.
-    lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0)) {
-        held_ = true;
-        return true;
-    }
-    // Any failure other than a live holder (e.g. an unwritable folder) does not block the start.
-    held_ = false;
-    return lock_->error() != QLockFile::LockFailedError;
+    if (held_) return true;
+    // Without a usable lock folder or file the program still runs: a missing guard must not lock
+    // the learner out.
+    if (path_.isEmpty()) return true;
+    if (fd_ < 0)
+        fd_ = open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0) return true;
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+    held_ = true;
+    // The holder's process id, for people looking at the file.
+    const std::string pid = std::to_string(getpid()) + "\n";
+    if (ftruncate(fd_, 0) == 0) (void)!write(fd_, pid.data(), pid.size());
+    return true;
 }

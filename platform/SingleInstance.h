@@ -1,11 +1,9 @@
 #pragma once
-// The mark of a running instance: a lock file named after the instance in the user's runtime folder.
-// The lock is taken with an exclusive create, so of two instances starting in the same instant
-// exactly one wins; a lock left by a process that no longer runs is recovered.
+// The mark of a running instance: an advisory lock (flock) on a file named after the instance in
+// the user's runtime folder. The system hands the lock to exactly one process, so of two instances
+// starting in the same instant one wins, and it releases the lock when its holder ends in any way,
+// so a killed instance never blocks the next start. Needs no application object: it runs first.
 #include <QString>
-#include <memory>
-
-class QLockFile;
 
 // The per-user folder of the instance lock: $XDG_RUNTIME_DIR when it is an absolute path to a
 // folder of ours, otherwise the user's private temporary folder. Ends in '/'; empty when neither
@@ -28,6 +26,6 @@ public:
 
 private:
     QString path_;
-    std::unique_ptr<QLockFile> lock_;
+    int fd_ = -1;
     bool held_ = false;
 };

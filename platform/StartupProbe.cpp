@@ -29,8 +29,7 @@ private:
         std::printf("shown %lld\ncaption %s\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec,
                     window_->windowTitle().toUtf8().constData());
         std::fflush(stdout);
-        if (quit_)
-            QCoreApplication::exit(0);
+        if (quit_) QCoreApplication::exit(0);
     }
 
     QWidget* window_;
@@ -42,8 +41,7 @@ private:
 
 void InstallStartupProbe(QWidget* window) {
     const QByteArray mode = qgetenv("KARVELLO_STARTUP_PROBE");
-    if (mode.isEmpty() || !window)
-        return;
+    if (mode.isEmpty() || !window) return;
     auto* probe = new Probe(window, mode == "quit"); // owned by the window
     window->installEventFilter(probe);
 }

@@ -19,8 +19,7 @@ ProgramCopy::ProgramCopy() {
           QFile::setPermissions(dir_.filePath(QStringLiteral("run")),
                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (const QString& name : src.entryList(QDir::Files)) {
-        if (name == u"DriveDB.mdb")
-            continue;
+        if (name == u"DriveDB.mdb") continue;
         ok_ = ok_ && QFile::copy(src.filePath(name), file(name));
     }
     ok_ = ok_ && QFile::exists(file(QStringLiteral("Karvello")));
@@ -43,8 +42,7 @@ std::unique_ptr<QProcess> ProgramCopy::start(const QString& probe, const QString
 
 QStringList ProgramCopy::boxes() const {
     QFile f(dir_.filePath(QStringLiteral("boxes.log")));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
@@ -55,8 +53,7 @@ bool ProgramCopy::addGoodDatabase() const {
 
 QString RunResult::caption() const {
     for (const QString& line : out.split(u'\n'))
-        if (line.startsWith(QStringLiteral("caption ")))
-            return line.mid(8);
+        if (line.startsWith(QStringLiteral("caption "))) return line.mid(8);
     return {};
 }
 
@@ -75,10 +72,8 @@ RunResult Finish(QProcess& p, int timeoutMs) {
 
 bool WaitShown(QProcess& p, QString& out, int timeoutMs) {
     while (!out.contains(QStringLiteral("\ncaption "))) {
-        if (p.state() == QProcess::NotRunning && p.bytesAvailable() == 0)
-            return false;
-        if (!p.waitForReadyRead(timeoutMs) && p.bytesAvailable() == 0)
-            return false;
+        if (p.state() == QProcess::NotRunning && p.bytesAvailable() == 0) return false;
+        if (!p.waitForReadyRead(timeoutMs) && p.bytesAvailable() == 0) return false;
         out += QString::fromUtf8(p.readAllStandardOutput());
     }
     return true;

@@ -21,8 +21,7 @@ const QString kCaptionHead = QStringLiteral("Vorlenta2013标准版V5.07  （");
 
 QByteArray fileHash(const QString& path) {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "missing";
+    if (!f.open(QIODevice::ReadOnly)) return "missing";
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
@@ -34,8 +33,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 bool makePlainSqlite(const QString& path) {
     sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK)
-        return false;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) return false;
     bool ok = sqlite3_exec(db,
                            "create table Sub (SubID integer); create table Chapter (ChapterID integer);"
                            "create table ExamInfo (ChapterID integer);",
@@ -48,8 +46,10 @@ bool makePlainSqlite(const QString& path) {
 
 TEST(Startup, UnusableDatabaseShowsBothMessagesAndNoWindow) {
     enum Kind { Missing, Empty, PlainSqlite, RandomBytes, WrongPassword };
-    const std::pair<const char*, Kind> cases[] = {{"missing", Missing},          {"empty", Empty},
-                                                  {"plain SQLite", PlainSqlite}, {"random bytes", RandomBytes},
+    const std::pair<const char*, Kind> cases[] = {{"missing", Missing},
+                                                  {"empty", Empty},
+                                                  {"plain SQLite", PlainSqlite},
+                                                  {"random bytes", RandomBytes},
                                                   {"wrong password", WrongPassword}};
     for (const auto& [name, kind] : cases) {
         SCOPED_TRACE(name);
@@ -57,9 +57,14 @@ TEST(Startup, UnusableDatabaseShowsBothMessagesAndNoWindow) {
         ASSERT_TRUE(prog.ok());
         const QString db = prog.file(QStringLiteral("DriveDB.mdb"));
         switch (kind) {
-        case Missing: break;
-        case Empty: writeFile(db, QByteArray()); break;
-        case PlainSqlite: ASSERT_TRUE(makePlainSqlite(db)); break;
+        case Missing:
+            break;
+        case Empty:
+            writeFile(db, QByteArray());
+            break;
+        case PlainSqlite:
+            ASSERT_TRUE(makePlainSqlite(db));
+            break;
         case RandomBytes: {
             std::mt19937 gen(7);
             QByteArray junk(64 * 1024, '\0');
@@ -68,7 +73,9 @@ TEST(Startup, UnusableDatabaseShowsBothMessagesAndNoWindow) {
             writeFile(db, junk);
             break;
         }
-        case WrongPassword: ASSERT_TRUE(MakeFixtureDatabase(db, QStringLiteral("not-the-password"))); break;
+        case WrongPassword:
+            ASSERT_TRUE(MakeFixtureDatabase(db, QStringLiteral("not-the-password")));
+            break;
         }
         const QByteArray before = fileHash(db);
 
@@ -164,12 +171,16 @@ TEST(Startup, DamagedSettingsFileGivesDefaults) {
     } rows[] = {
         {"binary garbage", garbage, defaults},
         {"invalid GBK bytes", QByteArray("[DriverInfo]\nSubCarTypeName=\x81\x20\xFF\nSubSubID=3\n"),
-         kCaptionHead + QStringDecoder("GBK").decode(QByteArray("\x81\x20\xFF")) + QStringLiteral("）【】【科目四】")},
-        {"100 kB line", longLine, kCaptionHead + QStringLiteral("）【") + QString(2047, u'x') + QStringLiteral("】【科目四】")},
+         kCaptionHead + QStringDecoder("GBK").decode(QByteArray("\x81\x20\xFF")) +
+             QStringLiteral("）【】【科目四】")},
+        {"100 kB line", longLine,
+         kCaptionHead + QStringLiteral("）【") + QString(2047, u'x') + QStringLiteral("】【科目四】")},
         {"duplicate keys",
-         gbk.encode(QStringLiteral("[DriverInfo]\nSubAreaName=北京市\nSubAreaName=上海市\nSubSubID=3\nSubSubID=1\n")),
+         gbk.encode(QStringLiteral(
+             "[DriverInfo]\nSubAreaName=北京市\nSubAreaName=上海市\nSubSubID=3\nSubSubID=1\n")),
          kCaptionHead + QStringLiteral("）【北京市】【科目四】")},
-        {"keys before any section", gbk.encode(QStringLiteral("SubSubID=3\nSubAreaName=北京市\n[URL]\n")), defaults},
+        {"keys before any section", gbk.encode(QStringLiteral("SubSubID=3\nSubAreaName=北京市\n[URL]\n")),
+         defaults},
         {"number with blanks and a sign", QByteArray("[DriverInfo]\nSubSubID=  +3  \n"),
          kCaptionHead + QStringLiteral("）【】【科目四】")},
         {"number that is no number", QByteArray("[DriverInfo]\nSubSubID=three\n"), defaults},

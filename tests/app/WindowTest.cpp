@@ -35,7 +35,8 @@ protected:
         SetDeploymentForTests(d);
         QFile ini(program.filePath(QStringLiteral("Configure.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[URL]\r\nHeadURLID=12\r\n[DriverInfo]\r\nSubSubID=3\r\nSubCarTypeName=\xBB\xF5\xB3\xB5\xC0\xE0\r\n"
+        ini.write("[URL]\r\nHeadURLID=12\r\n[DriverInfo]\r\nSubSubID=3\r\nSubCarTypeName="
+                  "\xBB\xF5\xB3\xB5\xC0\xE0\r\n"
                   "SubCarTypeDesc=B2/A2\r\nSubAreaName=\xB1\xB1\xBE\xA9\xCA\xD0\r\n");
     }
     void TearDown() override { SetProgramFolderOverride(QString()); }
@@ -69,9 +70,10 @@ TEST_F(WindowTest, LayoutNamesAndFixedSize) {
         EXPECT_EQ(frm.pcMain->tabText(i), pages[i]);
     EXPECT_EQ(frm.pcMenu->tabText(0), QStringLiteral("理论学习"));
 
-    const QStringList captions{QStringLiteral(" 首 页   "), QStringLiteral(" 题库选择"), QStringLiteral(" 章节练习"),
-                               QStringLiteral(" 顺序练习"), QStringLiteral(" 随机练习"), QStringLiteral(" 模拟考试"),
-                               QStringLiteral(" 键盘设置"), QStringLiteral(" 交通法规"), QStringLiteral(" 交通标志")};
+    const QStringList captions{
+        QStringLiteral(" 首 页   "), QStringLiteral(" 题库选择"), QStringLiteral(" 章节练习"),
+        QStringLiteral(" 顺序练习"), QStringLiteral(" 随机练习"), QStringLiteral(" 模拟考试"),
+        QStringLiteral(" 键盘设置"), QStringLiteral(" 交通法规"), QStringLiteral(" 交通标志")};
     const QStringList names{"tb1e", "tb1a", "tb1b", "tb1c", "tb1d", "tb1g", "tb1j", "tb2a", "tb2b"};
     const auto buttons = frm.MenuButtons();
     ASSERT_EQ(buttons.size(), 9u);
@@ -128,7 +130,8 @@ TEST_F(WindowTest, CloseAsksAndOnlyYesCloses) {
     const QString cache = QFile::decodeName(QByteArray::fromStdString(kvcache::CacheFolder(true)));
     ASSERT_FALSE(cache.isEmpty());
     ASSERT_TRUE(QDir().mkpath(cache + QStringLiteral("sub/deeper")));
-    for (const QString& f : {QStringLiteral("Head.jpg"), QStringLiteral("sub/a.swf"), QStringLiteral("sub/deeper/b.wav")}) {
+    for (const QString& f :
+         {QStringLiteral("Head.jpg"), QStringLiteral("sub/a.swf"), QStringLiteral("sub/deeper/b.wav")}) {
         QFile file(cache + f);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
@@ -147,7 +150,8 @@ TEST_F(WindowTest, CloseAsksAndOnlyYesCloses) {
     boxes.setAnswer(BoxAnswer::Yes);
     EXPECT_TRUE(frm.close());
     EXPECT_FALSE(frm.isVisible());
-    for (const QString& f : {QStringLiteral("Head.jpg"), QStringLiteral("sub/a.swf"), QStringLiteral("sub/deeper/b.wav")})
+    for (const QString& f :
+         {QStringLiteral("Head.jpg"), QStringLiteral("sub/a.swf"), QStringLiteral("sub/deeper/b.wav")})
         EXPECT_FALSE(QFile::exists(cache + f)) << f.toStdString();
     EXPECT_TRUE(QDir(cache + QStringLiteral("sub/deeper")).exists());
 }
@@ -166,8 +170,8 @@ TEST(MenuIcons, EveryMenuIconIsDrawnAndDistinct) {
     for (int index : {24, 0, 1, 2, 3, 6, 19, 7, 8}) {
         QImage img = DrawMenuIcon(index, 32);
         ASSERT_EQ(img.size(), QSize(32, 32));
-        EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0) << index;   // rounded corner stays clear
-        EXPECT_EQ(qAlpha(img.pixel(16, 16)) , 255) << index; // drawn in the middle
+        EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0) << index;     // rounded corner stays clear
+        EXPECT_EQ(qAlpha(img.pixel(16, 16)), 255) << index; // drawn in the middle
         EXPECT_FALSE(seen.contains(img)) << index;
         seen << img;
     }

@@ -1,6 +1,6 @@
 // Section DriverInfo and URL of Configure.ini, and the caption built from them.
-#include "IniFile.h"
 #include "Settings.h"
+#include "IniFile.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -32,17 +32,23 @@ TEST_F(SettingsTest, CaptionForDriverInfoSections) {
         QString caption;
     } rows[] = {
         {"small cars, subject one",
-         QStringLiteral("SubSubID=1\nSubAreaName=北京市\nSubCarTypeName=小车类\nSubCarTypeDesc=C1/C2/C3/C4/C5"),
+         QStringLiteral(
+             "SubSubID=1\nSubAreaName=北京市\nSubCarTypeName=小车类\nSubCarTypeDesc=C1/C2/C3/C4/C5"),
          kHead + QStringLiteral("小车类C1/C2/C3/C4/C5）【北京市】【科目一】")},
         {"empty region", QStringLiteral("SubCarTypeName=小车类\nSubCarTypeDesc=C1/C2/C3/C4/C5"),
          kHead + QStringLiteral("小车类C1/C2/C3/C4/C5）【】【科目一】")},
         {"trucks, subject four",
-         QStringLiteral("SubSubID=3\nSubCarTypeID=2\nSubCarTypeName=货车类\nSubCarTypeDesc=B2/A2\nSubAreaName=上海市"),
+         QStringLiteral(
+             "SubSubID=3\nSubCarTypeID=2\nSubCarTypeName=货车类\nSubCarTypeDesc=B2/A2\nSubAreaName=上海市"),
          kHead + QStringLiteral("货车类B2/A2）【上海市】【科目四】")},
-        {"subject 2 counts as four", QStringLiteral("SubSubID=2"), kHead + QStringLiteral("）【】【科目四】")},
-        {"subject 0 counts as four", QStringLiteral("SubSubID=0"), kHead + QStringLiteral("）【】【科目四】")},
-        {"subject with blanks and sign", QStringLiteral("SubSubID=  +1  "), kHead + QStringLiteral("）【】【科目一】")},
-        {"non-numeric subject is the default", QStringLiteral("SubSubID=一"), kHead + QStringLiteral("）【】【科目一】")},
+        {"subject 2 counts as four", QStringLiteral("SubSubID=2"),
+         kHead + QStringLiteral("）【】【科目四】")},
+        {"subject 0 counts as four", QStringLiteral("SubSubID=0"),
+         kHead + QStringLiteral("）【】【科目四】")},
+        {"subject with blanks and sign", QStringLiteral("SubSubID=  +1  "),
+         kHead + QStringLiteral("）【】【科目一】")},
+        {"non-numeric subject is the default", QStringLiteral("SubSubID=一"),
+         kHead + QStringLiteral("）【】【科目一】")},
         {"buses", QStringLiteral("SubSubID=1\nSubCarTypeName=客车类\nSubCarTypeDesc=A1/A3/B1"),
          kHead + QStringLiteral("客车类A1/A3/B1）【】【科目一】")},
         {"no section", QString(), kHead + QStringLiteral("）【】【科目一】")},
@@ -73,12 +79,14 @@ TEST_F(SettingsTest, DriverInfoFieldsAndDefaults) {
 }
 
 TEST_F(SettingsTest, WritingAClassChangesTheCaptionAtOnce) {
-    write(QStringLiteral("[DriverInfo]\nSubCarTypeID=1\nSubCarTypeName=小车类\nSubCarTypeDesc=C1/C2/C3/C4/C5\n"));
+    write(QStringLiteral(
+        "[DriverInfo]\nSubCarTypeID=1\nSubCarTypeName=小车类\nSubCarTypeDesc=C1/C2/C3/C4/C5\n"));
     ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("DriverInfo"), QStringLiteral("SubCarTypeName"),
                                           QStringLiteral("客车类"), path()));
     ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("DriverInfo"), QStringLiteral("SubCarTypeDesc"),
                                           QStringLiteral("A1/A3/B1"), path()));
-    EXPECT_EQ(DriverInfoCaption(ReadDriverInfoFrom(path())), kHead + QStringLiteral("客车类A1/A3/B1）【】【科目一】"));
+    EXPECT_EQ(DriverInfoCaption(ReadDriverInfoFrom(path())),
+              kHead + QStringLiteral("客车类A1/A3/B1）【】【科目一】"));
 }
 
 TEST_F(SettingsTest, PaneAddresses) {

@@ -45,13 +45,25 @@ TEST(ParseProfileInt, Table) {
         bool ok;
         int value;
     } rows[] = {
-        {"12", true, 12},         {"  7  ", true, 7},      {"+5", true, 5},
-        {"-3", true, -3},         {"12abc", true, 12},     {"0x1F", true, 31},
-        {"-0x10", true, -16},     {"0xZ", true, 0},        {"007", true, 7},
-        {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
-        {"2147483648", false, 0}, {"99999999999999999999", false, 0},
-        {"", false, 0},           {"   ", false, 0},       {"abc", false, 0},
-        {"- 3", false, 0},        {"+", false, 0},         {"１２", false, 0}, // full-width digits
+        {"12", true, 12},
+        {"  7  ", true, 7},
+        {"+5", true, 5},
+        {"-3", true, -3},
+        {"12abc", true, 12},
+        {"0x1F", true, 31},
+        {"-0x10", true, -16},
+        {"0xZ", true, 0},
+        {"007", true, 7},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0},
+        {"99999999999999999999", false, 0},
+        {"", false, 0},
+        {"   ", false, 0},
+        {"abc", false, 0},
+        {"- 3", false, 0},
+        {"+", false, 0},
+        {"１２", false, 0}, // full-width digits
     };
     for (const Row& r : rows) {
         int v = -999;
@@ -100,7 +112,8 @@ TEST_F(IniFileTest, ReadsByWindowsRules) {
 
 TEST_F(IniFileTest, MissingFileGivesDefaultsAndNameIgnoresCase) {
     IniFile none(path());
-    EXPECT_EQ(none.ReadString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(none.ReadString(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("d")),
+              QStringLiteral("d"));
     EXPECT_EQ(none.ReadInteger(QStringLiteral("A"), QStringLiteral("B"), 5), 5);
 
     QFile f(dir.filePath(QStringLiteral("CONFIGURE.ini")));
@@ -184,8 +197,15 @@ TEST_F(IniFileTest, WriteCreatesFileAndKeepsUnixLineEnds) {
     EXPECT_EQ(bytes(), QByteArray("[DriverInfo]\r\nSubSubID=3\r\n"));
 
     write("[A]\nx=1\n");
-    EXPECT_TRUE(WritePrivateProfileString(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2"), path()));
+    EXPECT_TRUE(
+        WritePrivateProfileString(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2"), path()));
     EXPECT_EQ(bytes(), QByteArray("[A]\nx=1\ny=2\n"));
+
+    // A last line ending in a bare "\r" still gets a line end before the new section.
+    write("[D\nInfo]\r");
+    EXPECT_TRUE(WritePrivateProfileString(QStringLiteral("DriverInfo"), QStringLiteral("SubSubID"),
+                                          QStringLiteral("3"), path()));
+    EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("DriverInfo"), QStringLiteral("SubSubID"), 1, path()), 3);
 }
 
 TEST_F(IniFileTest, RefusesEntriesThatWouldBreakTheFile) {

@@ -13,10 +13,8 @@ int main(int argc, char** argv) {
     const bool won = instance.TryAcquire();
     std::printf("%s\n", won ? "won" : "lost");
     std::fflush(stdout);
-    if (!won)
-        return 0;
-    if (argc > 1 && std::string(argv[1]) == "crash")
-        std::_Exit(3);
+    if (!won) return 0;
+    if (argc > 1 && std::string(argv[1]) == "crash") std::_Exit(3);
     while (std::getchar() != EOF) {
     }
     return 0;

@@ -58,7 +58,8 @@ TEST_F(SingleInstanceTest, OldLockOfALiveInstanceHolds) {
     QFile lock(runtime.filePath(QStringLiteral("Vorlenta2013标准版.lock")));
     ASSERT_TRUE(lock.exists());
     ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        lock.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
     lock.close();
     auto second = start();
     EXPECT_EQ(answer(*second), "lost");
