@@ -66,8 +66,8 @@ TEST(GeneratedMedia, InterfacePicturesHaveTheirSizes) {
         const char* name;
         QSize size;
     } pictures[] = {{"Head", {1020, 100}},    {"MainPage", {846, 600}},  {"SelCar", {300, 200}},
-                    {"SelTruck", {300, 200}}, {"SelBus", {300, 200}},    {"Pass", {120, 120}},
-                    {"NoPass", {120, 120}},   {"ListNormal", {800, 40}}, {"ListFocus", {800, 40}},
+                    {"SelTruck", {300, 200}}, {"SelBus", {300, 200}},    {"Pass", {48, 48}},
+                    {"NoPass", {48, 48}},   {"ListNormal", {800, 40}}, {"ListFocus", {800, 40}},
                     {"ListPress", {800, 40}}};
     for (const auto& p : pictures)
         ExpectPicture(QString("CoreMediaPack/%1.jpg").arg(p.name), p.size, "JPEG");

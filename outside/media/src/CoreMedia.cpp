@@ -275,7 +275,8 @@ QImage DrawResultFace(bool passed) {
         p.drawPath(tear);
     }
     p.end();
-    return img;
+    // Drawn large for smooth curves, shipped at the 48 x 48 the result window shows.
+    return img.scaled(48, 48, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage DrawListTile(int state) {
