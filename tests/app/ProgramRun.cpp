@@ -25,10 +25,11 @@ ProgramCopy::ProgramCopy() {
     ok_ = ok_ && QFile::exists(file(QStringLiteral("Karvello")));
 }
 
-std::unique_ptr<QProcess> ProgramCopy::start(const QString& probe, const QString& answer) const {
+std::unique_ptr<QProcess> ProgramCopy::start(const QString& probe, const QString& answer,
+                                             const QString& platform) const {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     env.insert(QStringLiteral("TMPDIR"), tempFolder());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.filePath(QStringLiteral("run")));
     env.insert(QStringLiteral("KARVELLO_BOX_LOG"), dir_.filePath(QStringLiteral("boxes.log")));

@@ -23,7 +23,8 @@ public:
 
     // Starts the program; `probe` is "quit" (end after the first paint) or "report" (keep running).
     std::unique_ptr<QProcess> start(const QString& probe = QStringLiteral("quit"),
-                                    const QString& answer = QStringLiteral("yes")) const;
+                                    const QString& answer = QStringLiteral("yes"),
+                                    const QString& platform = QStringLiteral("offscreen")) const;
     QStringList boxes() const; // "title|icon|text" lines in order
 
     // A copy of the folder with a usable database.
