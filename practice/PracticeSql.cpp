@@ -26,11 +26,13 @@ QString PracticeSetSql(const TBankScope& b, const QString& extra, int order) {
 }
 
 QString ResumeSetSql(const TBankScope& b) {
-    // One stored answer per question, even should the progress table hold a question twice.
-    return QStringLiteral("select s.* from ") +
-           bankQuestions(b, QStringLiteral("(select Sub.*,p.MyAnswer as OldMyAnswer from Sub left join "
-                                           "(select SubID,max(MyAnswer) as MyAnswer from LastOrderSub "
-                                           "group by SubID) p on Sub.SubID=p.SubID)")) +
+    // Each question with its stored answer (one, should the progress table hold a question twice).
+    return QStringLiteral(
+               "select s.*,p.MyAnswer as OldMyAnswer from Sub s inner join Chapter c on "
+               "s.ChapterID=c.ChapterID "
+               "inner join ExamInfo e on e.ChapterID=c.ChapterID left join (select SubID,max(MyAnswer) as "
+               "MyAnswer from LastOrderSub group by SubID) p on s.SubID=p.SubID where s.IsSurplus=0 and ") +
+           BankFilter(QStringLiteral("e"), b.subject, b.carType, b.area) +
            QStringLiteral("order by s.ChapterID,s.SubID ");
 }
 

@@ -17,6 +17,7 @@ const QString& TSub::RightAnswer() const {
 
 namespace {
 
+// Field names are given in lower case: the lookup, which ignores case, then copies nothing.
 QString text(const TLocalQuery& q, const char* name) {
     return q.FieldByName(QString::fromLatin1(name)).AsString();
 }
@@ -68,32 +69,32 @@ void ShuffleOptions(TSub& sub) {
 TSubs ReadQuestionSet(TLocalQuery& q, const QString& subMode, int subSubID) {
     TSubs subs(static_cast<std::size_t>(q.RecordCount()) + 1);
     const bool exam = subMode == kModeExam;
-    const bool sequential = subMode == kModeSequential && q.HasField(QStringLiteral("OldMyAnswer"));
+    const bool sequential = subMode == kModeSequential && q.HasField(QStringLiteral("oldmyanswer"));
     q.First();
     for (std::size_t i = 1; i < subs.size() && !q.Eof(); ++i, q.Next()) {
         TSub& s = subs[i];
-        s.SubID = q.FieldByName(QStringLiteral("SubID")).AsInteger();
-        s.ChapterID = q.FieldByName(QStringLiteral("ChapterID")).AsInteger();
-        s.SubFormatID = q.FieldByName(QStringLiteral("SubFormatID")).AsInteger();
+        s.SubID = q.FieldByName(QStringLiteral("subid")).AsInteger();
+        s.ChapterID = q.FieldByName(QStringLiteral("chapterid")).AsInteger();
+        s.SubFormatID = q.FieldByName(QStringLiteral("subformatid")).AsInteger();
         s.SubSubID = subSubID;
-        s.SubMark = text(q, "SubMark");
-        s.SubContent = text(q, "SubContent");
-        s.SubContentPic = text(q, "SubContentPic").trimmed();
-        s.SubContentPicType = text(q, "SubContentPicType").trimmed().toLower();
-        const QString format = text(q, "SubFormatID");
-        s.SubAnswer = text(q, "SubAnswer");
+        s.SubMark = text(q, "submark");
+        s.SubContent = text(q, "subcontent");
+        s.SubContentPic = text(q, "subcontentpic").trimmed();
+        s.SubContentPicType = text(q, "subcontentpictype").trimmed().toLower();
+        const QString format = text(q, "subformatid");
+        s.SubAnswer = text(q, "subanswer");
         if (format == u"2" || format == u"3") {
-            s.AAnswer = text(q, "AAnswer");
-            s.BAnswer = text(q, "BAnswer");
-            s.CAnswer = text(q, "CAnswer");
-            s.DAnswer = text(q, "DAnswer");
+            s.AAnswer = text(q, "aanswer");
+            s.BAnswer = text(q, "banswer");
+            s.CAnswer = text(q, "canswer");
+            s.DAnswer = text(q, "danswer");
             if (exam) ShuffleOptions(s);
         }
-        s.SubAnalyse = text(q, "SubAnalyse");
-        s.SubAnalysePic = text(q, "SubAnalysePic").trimmed();
-        s.SubAnalysePicType = text(q, "SubAnalysePicType").trimmed().toLower();
-        s.WrongMark = q.FieldByName(QStringLiteral("WrongMark")).AsBoolean();
-        if (sequential) s.MyAnswer = text(q, "OldMyAnswer");
+        s.SubAnalyse = text(q, "subanalyse");
+        s.SubAnalysePic = text(q, "subanalysepic").trimmed();
+        s.SubAnalysePicType = text(q, "subanalysepictype").trimmed().toLower();
+        s.WrongMark = q.FieldByName(QStringLiteral("wrongmark")).AsBoolean();
+        if (sequential) s.MyAnswer = text(q, "oldmyanswer");
     }
     return subs;
 }

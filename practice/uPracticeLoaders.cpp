@@ -66,9 +66,12 @@ bool TQuestionPage::LoadSequentialSet(bool resume) {
     const TBankScope bank = SelectedBank();
     if (!resume) {
         // A fresh start discards all stored progress, then stores the bank's questions unanswered.
+        // One transaction: the new progress is stored whole, with one write to the disk.
+        const bool inTransaction = Run(QStringLiteral("begin"), "execute");
         Run(DropProgressSql(), "execute");
         Run(CreateProgressSql(), "execute");
         Run(FillProgressSql(bank), "execute");
+        if (inTransaction) Run(QStringLiteral("commit"), "execute");
     }
     if (!Run(resume ? ResumeSetSql(bank) : FreshSetSql(bank), "open")) return false;
     TLocalQuery& q = dmMain->adoqSub;
