@@ -159,7 +159,7 @@ TEST_F(WindowTest, CloseAsksAndOnlyYesCloses) {
 TEST_F(WindowTest, CloseWithoutCacheFolderIsFine) {
     TfrmMain frm;
     frm.show();
-    QDir(QFile::decodeName(QByteArray::fromStdString(kvcache::CacheFolder(false)))).removeRecursively();
+    ASSERT_FALSE(QDir(temp.filePath(QStringLiteral("Karvello"))).exists());
     RecordingBoxes boxes(BoxAnswer::Yes);
     EXPECT_TRUE(frm.close());
     EXPECT_FALSE(QDir(temp.filePath(QStringLiteral("Karvello"))).exists());
