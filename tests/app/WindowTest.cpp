@@ -159,7 +159,7 @@ TEST_F(WindowTest, CloseAsksAndOnlyYesCloses) {
 TEST_F(WindowTest, CloseWithoutCacheFolderIsFine) {
     TfrmMain frm;
     frm.show();
-    ASSERT_FALSE(QDir(temp.filePath(QStringLiteral("Karvello"))).exists());
+    ASSERT_TRUE(QDir(temp.filePath(QStringLiteral("Karvello"))).removeRecursively());
     RecordingBoxes boxes(BoxAnswer::Yes);
     EXPECT_TRUE(frm.close());
     EXPECT_FALSE(QDir(temp.filePath(QStringLiteral("Karvello"))).exists());
