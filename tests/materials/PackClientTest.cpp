@@ -117,7 +117,7 @@ TEST_F(PackClient, InterfacePicturesHaveTheirLayoutSizes) {
         const char* name;
         QSize size;
     } rows[] = {{"MainPage", {846, 600}},  {"SelCar", {300, 200}},   {"SelTruck", {300, 200}},
-                {"SelBus", {300, 200}},    {"Pass", {120, 120}},     {"NoPass", {120, 120}},
+                {"SelBus", {300, 200}},    {"Pass", {48, 48}},       {"NoPass", {48, 48}},
                 {"ListNormal", {800, 40}}, {"ListFocus", {800, 40}}, {"ListPress", {800, 40}}};
     for (const Row& r : rows) {
         QByteArray bytes;
