@@ -1,8 +1,11 @@
 // The question page on a small database: loading, display, marking, the grid and bar, keys, the
 // pause after a marking, and questions that do not decode or name no usable media.
 #include "AnswerKeys.h"
+#include "CacheFolder.h"
 #include "FieldCipher.h"
 #include "MessageBox.h"
+#include "MovieView.h"
+#include "PictureBox.h"
 #include "PracticeFixture.h"
 #include "PracticeSql.h"
 #include "Random.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -454,6 +458,48 @@ TEST_F(PageTest, BadQuestionsShowWithoutHarm) {
     page->btnOKClick();
     page->btnNextClick();
     EXPECT_TRUE(Stem().isEmpty());
+}
+
+TEST_F(PageTest, MediaComeFromTheSubjectsPackAndAreDeletedAfterShowing) {
+    Open();
+    TSubs subs(1);
+    for (int subject : {1, 3})
+        for (const char* media : {"s02.jpg", "a01.swf"}) {
+            TSub s;
+            s.SubFormatID = 1;
+            s.SubSubID = subject;
+            s.SubContent = StrToCode(QStringLiteral("看图判断"));
+            s.SubAnswer = StrToCode(QStringLiteral("对"));
+            s.SubContentPic = QString::fromLatin1(media).section(u'.', 0, 0);
+            s.SubContentPicType = QString::fromLatin1(media).section(u'.', 1);
+            subs.push_back(s);
+        }
+    page->Subs = subs;
+    const QString cache = QString::fromStdString(kvcache::CacheFolder(true));
+    for (int n = 1; n <= 4; ++n) {
+        page->CurSub = n;
+        page->ShowQuestion(n);
+        const bool movie = page->Subs[static_cast<std::size_t>(n)].SubContentPicType == u"swf";
+        EXPECT_FALSE(page->pnlSubPic->isHidden()) << n;
+        EXPECT_EQ(page->imgSubPic->isHidden(), movie) << n;
+        EXPECT_EQ(page->sfSubMovie->isHidden(), !movie) << n;
+        if (movie) {
+            EXPECT_TRUE(page->sfSubMovie->HasMovie()) << n;
+            EXPECT_TRUE(page->sfSubMovie->IsPlaying()) << n;
+        } else {
+            EXPECT_FALSE(page->imgSubPic->IsEmpty()) << n;
+        }
+        EXPECT_TRUE(QDir(cache).entryList(QDir::Files).isEmpty()) << "extracted file deleted, question " << n;
+        // Text keeps clear of the picture.
+        EXPECT_GT(page->lblQuestion->contentsMargins().right(), 200) << n;
+    }
+    // A question without media stops the movie and hides the box.
+    page->Subs[2].SubContentPic.clear();
+    page->CurSub = 2;
+    page->ShowQuestion(2);
+    EXPECT_TRUE(page->pnlSubPic->isHidden());
+    EXPECT_FALSE(page->sfSubMovie->IsPlaying());
+    EXPECT_EQ(page->lblQuestion->contentsMargins().right(), 0);
 }
 
 TEST_F(PageTest, ExamLayoutAndHandedInReview) {

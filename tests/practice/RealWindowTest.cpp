@@ -119,7 +119,9 @@ protected:
                 QThread::msleep(100); // polling for another process's window; nothing to wait on here
         }
         ASSERT_FALSE(window.isEmpty()) << "no main window";
+        // Without a window manager activation is refused; the focus is then given directly.
         Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     }
     void Kill() {
         if (program && program->state() != QProcess::NotRunning) {
@@ -241,6 +243,7 @@ TEST_F(RealWindow, SequentialAnswerSurvivesAKill) {
         QString::fromUtf8(find.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).value(0);
     ASSERT_FALSE(box.isEmpty());
     Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
+    Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
     Key(QStringLiteral("Return"));
     img = ShotWhen(QStringLiteral("9-resumed"), [](const QImage& i) { return Cell(i, 2) == kSky; });
     EXPECT_EQ(Cell(img, 2), kSky) << "resumed on the first unanswered question";

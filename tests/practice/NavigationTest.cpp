@@ -1,0 +1,92 @@
+// The menu on the main window: the question modes switch to the question page with their path bar
+// and options; a mode that loads nothing leaves the page where it was.
+#include "MessageBox.h"
+#include "PracticeFixture.h"
+#include "ProgramFolder.h"
+#include "uMain.h"
+#include "uPathBar.h"
+#include "uQuestionPage.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Navigation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        SetProgramFolderOverride(bank.folder());
+        QFile ini(bank.folder() + QStringLiteral("/Configure.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        // 小车类 in GBK.
+        ini.write("[DriverInfo]\r\nSubSubID=1\r\nSubCarTypeID=1\r\nSubAreaID=1\r\nSubCarTypeName="
+                  "\xD0\xA1\xB3\xB5\xC0\xE0\r\n");
+        ini.close();
+        bank.Chapter(1);
+        bank.AddMixed(1, 5, 1);
+        dm = bank.OpenDataModule();
+        frm = std::make_unique<TfrmMain>();
+        frm->show();
+    }
+    void TearDown() override {
+        frm.reset();
+        SetProgramFolderOverride(QString());
+    }
+    TQuestionPage& page() { return *frm->questionPage; }
+
+    QTemporaryDir temp;
+    RecordingBoxes boxes{BoxAnswer::Yes};
+    FixtureBank bank;
+    std::unique_ptr<TdmMain> dm;
+    std::unique_ptr<TfrmMain> frm;
+};
+
+TEST_F(Navigation, QuestionModesShowThePageWithTheirTitles) {
+    frm->tb1d->click();
+    EXPECT_EQ(frm->pcMain->currentWidget(), frm->tsSubList);
+    EXPECT_EQ(page().SubMode, QStringLiteral("随机练习"));
+    EXPECT_EQ(page().pbMainPath->Items(),
+              (QStringList{QStringLiteral("【小车类】"), QStringLiteral("随机练习（共计5题）")}));
+    EXPECT_FALSE(frm->tb1d->isTransparent());
+    EXPECT_TRUE(frm->tb1e->isTransparent());
+
+    frm->tb1c->click();
+    EXPECT_EQ(page().SubMode, QStringLiteral("顺序练习"));
+    EXPECT_EQ(page().pbMainPath->Items().value(1), QStringLiteral("顺序练习（共计5题）"));
+    EXPECT_TRUE(boxes.boxes().empty()) << "nothing saved yet: no resume question";
+
+    // The exam hides the options, whatever its paper; the next menu click brings them back.
+    frm->tb1g->click();
+    EXPECT_EQ(page().SubMode, QStringLiteral("模拟考试"));
+    EXPECT_EQ(frm->pcMain->currentWidget(), frm->tsSubList);
+    EXPECT_EQ(page().pbMainPath->Items().value(1), QStringLiteral("模拟考试（共计100题）"));
+    EXPECT_TRUE(page().cbToNextSub->isHidden());
+    EXPECT_FALSE(page().cbSoundHint->isChecked());
+    EXPECT_TRUE(page().lblSubResultMark->isHidden());
+    frm->tb1e->click();
+    EXPECT_EQ(frm->pcMain->currentWidget(), frm->tsMainPage);
+    EXPECT_FALSE(page().cbToNextSub->isHidden());
+    EXPECT_TRUE(page().cbToNextSub->isChecked());
+    EXPECT_TRUE(page().cbSoundHint->isChecked());
+    EXPECT_EQ(page().SubMode, QStringLiteral("模拟考试")) << "kept on pages that are no question mode";
+
+    frm->tb1b->click();
+    EXPECT_EQ(page().SubMode, QStringLiteral("章节练习"));
+    EXPECT_EQ(frm->pcMain->currentWidget(), frm->tsList);
+    frm->tb1j->click();
+    EXPECT_EQ(frm->pcMain->currentWidget(), frm->tsKeyboardSet);
+}
+
+TEST_F(Navigation, AnEmptyBankLeavesThePreviousPage) {
+    bank.Exec(QStringLiteral("update Sub set IsSurplus=1"));
+    frm->tb1d->click();
+    EXPECT_EQ(frm->pcMain->currentWidget(), frm->tsMainPage);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("没有相关试题，请重新选择！"));
+}
+
+} // namespace
