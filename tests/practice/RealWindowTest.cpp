@@ -101,6 +101,11 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
         env.remove(QStringLiteral("KARVELLO_BOX_LOG"));
+        // An instance of its own: other tests may run the program at the same time.
+        const QString run = dir.filePath(QStringLiteral("run"));
+        QDir().mkpath(run);
+        QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
         program->setProcessEnvironment(env);
         program->start(prog + QStringLiteral("/Karvello"), {});
         ASSERT_TRUE(program->waitForStarted());
