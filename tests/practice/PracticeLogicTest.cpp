@@ -307,4 +307,18 @@ TEST_F(PracticeDb, ReadingRowsByModeAndEdgeSizes) {
         }
 }
 
+TEST_F(PracticeDb, MediaNamesAreTrimmedAndTypesLowered) {
+    bank.Exec(QStringLiteral("update Sub set SubContentPic='   ',SubContentPicType=' JPG ' where SubID=100"));
+    bank.Exec(QStringLiteral("update Sub set SubContentPic=' s02 ',SubContentPicType='Swf' where SubID=101"));
+    ASSERT_TRUE(RunLocalQuery(dm->adoqSub,
+                              QStringLiteral("select * from Sub where SubID in (100,101) order by SubID"),
+                              QStringLiteral("open"), false));
+    const TSubs subs = ReadQuestionSet(dm->adoqSub, kModeRandom, 1);
+    ASSERT_EQ(QuestionCount(subs), 2);
+    EXPECT_TRUE(subs[1].SubContentPic.isEmpty()) << "a blank name is no media";
+    EXPECT_EQ(subs[1].SubContentPicType, QStringLiteral("jpg"));
+    EXPECT_EQ(subs[2].SubContentPic, QStringLiteral("s02"));
+    EXPECT_EQ(subs[2].SubContentPicType, QStringLiteral("swf"));
+}
+
 } // namespace
