@@ -250,6 +250,20 @@ TEST_F(PageTest, KeysInABurstDuringThePauseAreHandledOneAfterAnother) {
     EXPECT_EQ(StoredAnswers(), 5);
 }
 
+TEST_F(PageTest, AClickDuringThePauseCountsAfterIt) {
+    for (int i = 1; i <= 4; ++i)
+        bank.Add({i, 1, 1, QStringLiteral("判断%1").arg(i), QStringLiteral("对")});
+    Open();
+    LoadInOrder();
+    page->btnB->click();
+    ASSERT_TRUE(page->Pausing());
+    QTest::mouseClick(page->btnNext, Qt::LeftButton);
+    EXPECT_EQ(page->CurSub, 1) << "held while the pause runs";
+    // The pause moves on to 2, then the held click to 3.
+    QTRY_COMPARE(page->CurSub, 3);
+    EXPECT_TRUE(page->Subs[2].MyAnswer.isEmpty());
+}
+
 TEST_F(PageTest, GridAndBarClicks) {
     bank.AddMixed(1, 16, 1);
     Open();
