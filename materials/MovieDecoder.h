@@ -1,9 +1,13 @@
 #pragma once
-// Video-in-SWF through FFmpeg, decoded from memory: the file may be gone once it has been opened.
+// Video-in-SWF decoded from memory: the file may be gone once it has been opened. The decoding
+// itself lives in libKvMovie.so beside the program, loaded the first time a movie is opened; without
+// it no movie opens.
 #include <QByteArray>
 #include <QImage>
 
 #include <memory>
+
+class IMovieStream;
 
 class TMovieDecoder {
 public:
@@ -25,7 +29,6 @@ public:
     double FramesPerSecond() const;
 
 private:
-    struct State;
-    std::unique_ptr<State> s_;
+    std::unique_ptr<IMovieStream> s_;
     QByteArray bytes_;
 };
