@@ -51,6 +51,34 @@ void ShadowText(QPainter& p, const QRectF& box, const QString& text, const QFont
     p.restore();
 }
 
+void Badge(QPainter& p, const QRectF& box, double radius, const QColor& fill, const QString& text,
+           const QFont& font, const QColor& colour) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(box, radius, radius);
+    TextIn(p, box, text, font, colour);
+}
+
+QPen RoundPen(const QColor& colour, double width) {
+    return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+QLinearGradient Vertical(double y0, double y1, const QColor& top, const QColor& bottom) {
+    QLinearGradient g(0, y0, 0, y1);
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    return g;
+}
+
+QRadialGradient Glow(QPointF centre, double radius, const QColor& colour) {
+    QRadialGradient g(centre, radius);
+    g.setColorAt(0, colour);
+    QColor clear = colour;
+    clear.setAlpha(0);
+    g.setColorAt(1, clear);
+    return g;
+}
+
 void MapUnitBox(QPainter& p, const QRectF& box, double design) {
     const double s = qMin(box.width(), box.height()) / design;
     p.translate(box.center());
@@ -98,6 +126,39 @@ QPainterPath RoundedTriangle(QPointF centre, double side, double cornerRadius, b
         path.quadTo(cur, out);
     }
     path.closeSubpath();
+    return path;
+}
+
+QPolygonF StarBurst(QPointF centre, int rays, double outer, double inner) {
+    QPolygonF star;
+    const int corners = 2 * rays;
+    for (int i = 0; i < corners; ++i) {
+        const double a = qDegreesToRadians(i * 360.0 / corners);
+        const double r = i % 2 ? inner : outer;
+        star << QPointF(centre.x() + r * qSin(a), centre.y() - r * qCos(a));
+    }
+    return star;
+}
+
+QPainterPath Waves(QPointF start, int humps, double step, double rise, double inset) {
+    QPainterPath path(start);
+    const double y = start.y();
+    for (int i = 0; i < humps; ++i) {
+        const double x = start.x() + i * step;
+        path.cubicTo(x + inset, y - rise, x + (step - inset), y - rise, x + step, y);
+    }
+    return path;
+}
+
+QPainterPath Polylines(std::initializer_list<std::initializer_list<QPointF>> lines) {
+    QPainterPath path;
+    for (const auto& line : lines) {
+        bool first = true;
+        for (QPointF pt : line) {
+            first ? path.moveTo(pt) : path.lineTo(pt);
+            first = false;
+        }
+    }
     return path;
 }
 

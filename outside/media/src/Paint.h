@@ -4,10 +4,14 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
+#include <QRadialGradient>
 #include <QRectF>
 #include <QString>
+#include <initializer_list>
 
 namespace media {
 
@@ -24,6 +28,19 @@ void TextIn(QPainter& p, const QRectF& box, const QString& text, const QFont& fo
 void ShadowText(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,
                 int flags = Qt::AlignCenter);
 
+// A filled box (rounded when radius > 0) with the text centred in it; leaves the pen off and the
+// brush at fill, as the box was drawn.
+void Badge(QPainter& p, const QRectF& box, double radius, const QColor& fill, const QString& text,
+           const QFont& font, const QColor& colour);
+
+// A solid, round-capped and round-joined pen, as symbols and pictograms are stroked.
+QPen RoundPen(const QColor& colour, double width);
+
+// Top to bottom from y0 to y1 (beyond them the end colours).
+QLinearGradient Vertical(double y0, double y1, const QColor& top, const QColor& bottom);
+// A glow of colour at centre fading out to nothing at radius.
+QRadialGradient Glow(QPointF centre, double radius, const QColor& colour);
+
 // Maps a 100 x 100 design square onto box (centred, keeping the aspect).
 void MapUnitBox(QPainter& p, const QRectF& box, double design = 100.0);
 
@@ -31,6 +48,14 @@ QPainterPath RoundedRect(const QRectF& r, double radius);
 QPainterPath RegularPolygon(QPointF centre, double radius, int sides, double startDegrees);
 // An equilateral triangle (apex up when pointUp) with rounded corners.
 QPainterPath RoundedTriangle(QPointF centre, double side, double cornerRadius, bool pointUp = true);
+
+// A burst of 2 * rays points alternating between outer and inner radius, the first straight up.
+QPolygonF StarBurst(QPointF centre, int rays, double outer, double inner);
+// A line of humps rising from start to the right, each step long and rise high; inset is how far
+// the curve's control points stand in from the ends of a hump.
+QPainterPath Waves(QPointF start, int humps, double step, double rise, double inset);
+// Open polylines in one path, one moveTo and then lineTo per list.
+QPainterPath Polylines(std::initializer_list<std::initializer_list<QPointF>> lines);
 
 // Light blue / white house colours.
 inline const QColor kHouseBlue{0xC0, 0xDC, 0xFF};

@@ -48,17 +48,69 @@ QBrush Paint3D(const QColor& c) {
 }
 
 void Shadow(QPainter& p, QPointF c, double rx, double ry) {
-    QRadialGradient g(c, rx);
-    g.setColorAt(0, QColor(0, 0, 0, 70));
-    g.setColorAt(1, QColor(0, 0, 0, 0));
     p.save();
     p.translate(c);
     p.scale(1, ry / rx);
     p.translate(-c);
     p.setPen(Qt::NoPen);
-    p.setBrush(g);
+    p.setBrush(Glow(c, rx, QColor(0, 0, 0, 70)));
     p.drawEllipse(c, rx, rx);
     p.restore();
+}
+
+// Smooth drawing in a design space 100 units long at origin, turned by heading degrees; the caller
+// saves and restores the painter.
+void ToDesign(QPainter& p, QPointF origin, double heading, double length) {
+    Smooth(p);
+    p.translate(origin);
+    p.rotate(heading);
+    const double s = length / 100.0;
+    p.scale(s, s);
+}
+
+// The outline of a car seen end-on, from behind or from the front (design: 100 wide, from y = -70 at
+// the roof to 0 on the road); the two views differ only in these proportions.
+struct EndView {
+    double shoulderY; // where the flanks round into the shoulders
+    double waistX;    // half-width at the bottom of the glass
+    double roofX;     // half-width of the roof
+    double roofY;     // the roof's curve at the middle
+    double glassLowX; // the screen's bottom corners
+    double glassLowY;
+    double glassHighX; // the screen's top corners (at y = -63)
+};
+
+const EndView kRearView{-36, 38, 30, -72, 33, -45, 26};
+const EndView kFrontView{-34, 36, 28, -71, 32, -46, 24};
+
+// Shadow, tyres, painted shell and screen of a car seen end-on.
+void EndShell(QPainter& p, const QColor& body, const EndView& v) {
+    Shadow(p, QPointF(0, -2), 56, 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1E, 0x20, 0x24));
+    p.drawRoundedRect(QRectF(-44, -14, 16, 14), 3, 3);
+    p.drawRoundedRect(QRectF(28, -14, 16, 14), 3, 3);
+    QPainterPath shell;
+    shell.moveTo(-48, -10);
+    shell.lineTo(-48, v.shoulderY);
+    shell.quadTo(-46, -42, -v.waistX, -44);
+    shell.lineTo(-v.roofX, -66);
+    shell.quadTo(0, v.roofY, v.roofX, -66);
+    shell.lineTo(v.waistX, -44);
+    shell.quadTo(46, -42, 48, v.shoulderY);
+    shell.lineTo(48, -10);
+    shell.closeSubpath();
+    p.setPen(QPen(body.darker(170), 1.2));
+    p.setBrush(Paint3D(body));
+    p.drawPath(shell);
+    QPainterPath win;
+    win.moveTo(-v.glassLowX, v.glassLowY);
+    win.lineTo(-v.glassHighX, -63);
+    win.quadTo(0, -67, v.glassHighX, -63);
+    win.lineTo(v.glassLowX, v.glassLowY);
+    win.closeSubpath();
+    p.setBrush(Glass());
+    p.drawPath(win);
 }
 
 } // namespace
@@ -185,18 +237,11 @@ void DrawBusSide(QPainter& p, const QRectF& box, const QColor& body) {
 void DrawCarTop(QPainter& p, QPointF centre, double heading, double length, const QColor& body, bool brake,
                 bool head) {
     p.save();
-    Smooth(p);
-    p.translate(centre);
-    p.rotate(heading);
-    const double s = length / 100.0;
-    p.scale(s, s);
+    ToDesign(p, centre, heading, length);
     // Design: 100 long (y from -50 front to 50 back), 48 wide.
     if (head) {
-        QRadialGradient beam(QPointF(0, -95), 60);
-        beam.setColorAt(0, QColor(0xFF, 0xF6, 0xC8, 150));
-        beam.setColorAt(1, QColor(0xFF, 0xF6, 0xC8, 0));
         p.setPen(Qt::NoPen);
-        p.setBrush(beam);
+        p.setBrush(Glow(QPointF(0, -95), 60, QColor(0xFF, 0xF6, 0xC8, 150)));
         p.drawPolygon(QPolygonF({{-20, -48}, {20, -48}, {48, -150}, {-48, -150}}));
     }
     p.setPen(Qt::NoPen);
@@ -232,10 +277,7 @@ void DrawCarTop(QPainter& p, QPointF centre, double heading, double length, cons
     p.drawRect(QRectF(-21, 46, 9, 4));
     p.drawRect(QRectF(12, 46, 9, 4));
     if (brake) {
-        QRadialGradient glow(QPointF(0, 54), 30);
-        glow.setColorAt(0, QColor(0xFF, 0x30, 0x30, 110));
-        glow.setColorAt(1, QColor(0xFF, 0x30, 0x30, 0));
-        p.setBrush(glow);
+        p.setBrush(Glow(QPointF(0, 54), 30, QColor(0xFF, 0x30, 0x30, 110)));
         p.drawEllipse(QPointF(0, 54), 30, 14);
     }
     p.restore();
@@ -244,11 +286,7 @@ void DrawCarTop(QPainter& p, QPointF centre, double heading, double length, cons
 void DrawTruckTop(QPainter& p, QPointF centre, double heading, double length, const QColor& cab,
                   const QColor& cargo) {
     p.save();
-    Smooth(p);
-    p.translate(centre);
-    p.rotate(heading);
-    const double s = length / 100.0;
-    p.scale(s, s);
+    ToDesign(p, centre, heading, length);
     p.setPen(QPen(cargo.darker(160), 1.5));
     p.setBrush(cargo);
     p.drawRect(QRectF(-17, -26, 34, 76));
@@ -266,37 +304,8 @@ void DrawTruckTop(QPainter& p, QPointF centre, double heading, double length, co
 
 void DrawCarRear(QPainter& p, QPointF base, double width, const QColor& body, bool brake) {
     p.save();
-    Smooth(p);
-    p.translate(base);
-    const double s = width / 100.0;
-    p.scale(s, s);
-    // Design: 100 wide, from y = -70 (roof) to 0 (road).
-    Shadow(p, QPointF(0, -2), 56, 6);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x1E, 0x20, 0x24));
-    p.drawRoundedRect(QRectF(-44, -14, 16, 14), 3, 3);
-    p.drawRoundedRect(QRectF(28, -14, 16, 14), 3, 3);
-    QPainterPath shell;
-    shell.moveTo(-48, -10);
-    shell.lineTo(-48, -36);
-    shell.quadTo(-46, -42, -38, -44);
-    shell.lineTo(-30, -66);
-    shell.quadTo(0, -72, 30, -66);
-    shell.lineTo(38, -44);
-    shell.quadTo(46, -42, 48, -36);
-    shell.lineTo(48, -10);
-    shell.closeSubpath();
-    p.setPen(QPen(body.darker(170), 1.2));
-    p.setBrush(Paint3D(body));
-    p.drawPath(shell);
-    QPainterPath win;
-    win.moveTo(-33, -45);
-    win.lineTo(-26, -63);
-    win.quadTo(0, -67, 26, -63);
-    win.lineTo(33, -45);
-    win.closeSubpath();
-    p.setBrush(Glass());
-    p.drawPath(win);
+    ToDesign(p, base, 0, width);
+    EndShell(p, body, kRearView);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xF2, 0xF2, 0xEE));
     p.drawRect(QRectF(-12, -28, 24, 8));
@@ -306,10 +315,7 @@ void DrawCarRear(QPainter& p, QPointF base, double width, const QColor& body, bo
     p.drawRoundedRect(QRectF(30, -38, 16, 9), 2, 2);
     if (brake) {
         for (double x : {-38.0, 38.0}) {
-            QRadialGradient glow(QPointF(x, -33), 22);
-            glow.setColorAt(0, QColor(0xFF, 0x40, 0x30, 150));
-            glow.setColorAt(1, QColor(0xFF, 0x40, 0x30, 0));
-            p.setBrush(glow);
+            p.setBrush(Glow(QPointF(x, -33), 22, QColor(0xFF, 0x40, 0x30, 150)));
             p.drawEllipse(QPointF(x, -33), 22, 22);
         }
     }
@@ -318,36 +324,8 @@ void DrawCarRear(QPainter& p, QPointF base, double width, const QColor& body, bo
 
 void DrawCarFront(QPainter& p, QPointF base, double width, const QColor& body, bool head) {
     p.save();
-    Smooth(p);
-    p.translate(base);
-    const double s = width / 100.0;
-    p.scale(s, s);
-    Shadow(p, QPointF(0, -2), 56, 6);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x1E, 0x20, 0x24));
-    p.drawRoundedRect(QRectF(-44, -14, 16, 14), 3, 3);
-    p.drawRoundedRect(QRectF(28, -14, 16, 14), 3, 3);
-    QPainterPath shell;
-    shell.moveTo(-48, -10);
-    shell.lineTo(-48, -34);
-    shell.quadTo(-46, -42, -36, -44);
-    shell.lineTo(-28, -66);
-    shell.quadTo(0, -71, 28, -66);
-    shell.lineTo(36, -44);
-    shell.quadTo(46, -42, 48, -34);
-    shell.lineTo(48, -10);
-    shell.closeSubpath();
-    p.setPen(QPen(body.darker(170), 1.2));
-    p.setBrush(Paint3D(body));
-    p.drawPath(shell);
-    QPainterPath win;
-    win.moveTo(-32, -46);
-    win.lineTo(-24, -63);
-    win.quadTo(0, -67, 24, -63);
-    win.lineTo(32, -46);
-    win.closeSubpath();
-    p.setBrush(Glass());
-    p.drawPath(win);
+    ToDesign(p, base, 0, width);
+    EndShell(p, body, kFrontView);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x30, 0x34, 0x3A));
     p.drawRoundedRect(QRectF(-20, -32, 40, 12), 3, 3);
@@ -356,10 +334,8 @@ void DrawCarFront(QPainter& p, QPointF base, double width, const QColor& body, b
     p.drawRoundedRect(QRectF(28, -36, 18, 9), 3, 3);
     if (head) {
         for (double x : {-37.0, 37.0}) {
-            QRadialGradient glow(QPointF(x, -31), 46);
-            glow.setColorAt(0, QColor(0xFF, 0xFF, 0xF0, 230));
+            QRadialGradient glow = Glow(QPointF(x, -31), 46, QColor(0xFF, 0xFF, 0xF0, 230));
             glow.setColorAt(0.3, QColor(0xFF, 0xFA, 0xD0, 120));
-            glow.setColorAt(1, QColor(0xFF, 0xFA, 0xD0, 0));
             p.setBrush(glow);
             p.drawEllipse(QPointF(x, -31), 46, 46);
         }
