@@ -10,12 +10,15 @@
 #include <QRadialGradient>
 #include <QRandomGenerator>
 #include <QtMath>
+#include <initializer_list>
+#include <iterator>
 
 namespace media {
 
 namespace {
 
 constexpr int W = 480, H = 300;
+const QRect kFrame(0, 0, W, H);
 const QColor kRoad(0x5A, 0x60, 0x6A);
 const QColor kGrass(0x7C, 0xB8, 0x62);
 const QColor kLine(0xF4, 0xF4, 0xF0);
@@ -29,10 +32,7 @@ struct View {
 // Driver's view: sky, fields and a straight road of the given width at the bottom edge.
 void DriverView(QPainter& p, const View& v, const QColor& skyTop, const QColor& skyBottom,
                 const QColor& ground, double roadBottomWidth, int lanes) {
-    QLinearGradient sky(0, 0, 0, v.horizon);
-    sky.setColorAt(0, skyTop);
-    sky.setColorAt(1, skyBottom);
-    p.fillRect(QRectF(0, 0, W, v.horizon + 1), sky);
+    p.fillRect(QRectF(0, 0, W, v.horizon + 1), Vertical(0, v.horizon, skyTop, skyBottom));
     p.fillRect(QRectF(0, v.horizon, W, H - v.horizon), ground);
     const double half = roadBottomWidth / 2;
     QPolygonF road({{v.vanishX - 3, v.horizon},
@@ -126,10 +126,19 @@ void SignPost(QPainter& p, const QString& sign, QPointF base, double size) {
 }
 
 void Caption(QPainter& p, const QString& text) {
+    Badge(p, QRectF(10, H - 38, W - 20, 30), 8, QColor(0, 0, 0, 140), text, Sans(17, true), Qt::white);
+}
+
+// Flashing lamps of a car drawn by DrawCarTop at pos, at the given places of its design.
+void Blinkers(QPainter& p, QPointF pos, double heading, std::initializer_list<QPointF> lamps) {
+    p.save();
+    p.translate(pos);
+    p.rotate(heading);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 140));
-    p.drawRoundedRect(QRectF(10, H - 38, W - 20, 30), 8, 8);
-    TextIn(p, QRectF(10, H - 38, W - 20, 30), text, Sans(17, true), Qt::white);
+    p.setBrush(QColor(0xFF, 0xB0, 0x10));
+    for (QPointF c : lamps)
+        p.drawEllipse(c, 5, 5);
+    p.restore();
 }
 
 void Person(QPainter& p, QPointF feet, double height, const QColor& shirt, bool child = false) {
@@ -151,10 +160,7 @@ void Person(QPainter& p, QPointF feet, double height, const QColor& shirt, bool 
     p.restore();
 }
 
-QImage Scene1() {
-    QImage img = NewCanvas(W, H, kGrass);
-    QPainter p(&img);
-    Smooth(p);
+void Scene1(QPainter& p) {
     TopCrossroads(p, 110);
     // Our car waits behind the stop line; a light on the corner shows red.
     DrawCarTop(p, QPointF(267, 272), 0, 70, QColor(0x2F, 0x78, 0xD8), true);
@@ -166,10 +172,7 @@ QImage Scene1() {
     p.drawRoundedRect(QRectF(324, 180, 30, 70), 6, 6);
     p.setBrush(QColor(0xFF, 0x28, 0x20));
     p.drawEllipse(QPointF(339, 195), 9, 9);
-    QRadialGradient glow(QPointF(339, 195), 24);
-    glow.setColorAt(0, QColor(255, 60, 40, 140));
-    glow.setColorAt(1, QColor(255, 60, 40, 0));
-    p.setBrush(glow);
+    p.setBrush(Glow(QPointF(339, 195), 24, QColor(255, 60, 40, 140)));
     p.drawEllipse(QPointF(339, 195), 24, 24);
     p.setBrush(QColor(0x55, 0x48, 0x10));
     p.drawEllipse(QPointF(339, 215), 8, 8);
@@ -178,13 +181,9 @@ QImage Scene1() {
     Tree(p, QPointF(60, 60), 70);
     Tree(p, QPointF(420, 60), 60);
     Tree(p, QPointF(70, 290), 60);
-    return img;
 }
 
-QImage Scene2() {
-    QImage img = NewCanvas(W, H, kGrass);
-    QPainter p(&img);
-    Smooth(p);
+void Scene2(QPainter& p) {
     const View v{110, 240};
     DriverView(p, v, QColor(0x8C, 0xC4, 0xFF), QColor(0xDD, 0xEE, 0xFF), kGrass, 520, 2);
     // The zebra crossing across the road
@@ -202,15 +201,11 @@ QImage Scene2() {
     SignPost(p, "m11", QPointF(430, 200), 52);
     Tree(p, QPointF(40, 150), 70);
     Tree(p, QPointF(90, 125), 40);
-    return img;
 }
 
-QImage Scene3() {
-    QImage img = NewCanvas(W, H, kGrass);
-    QPainter p(&img);
-    Smooth(p);
+void Scene3(QPainter& p) {
     // Expressway from above: traffic runs upwards on three lanes; the left lane is for overtaking.
-    p.fillRect(img.rect(), QColor(0x8C, 0xB8, 0x70));
+    p.fillRect(kFrame, QColor(0x8C, 0xB8, 0x70));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x6E, 0x9A, 0x58));
     p.drawRect(QRectF(80, 0, 14, H));
@@ -230,31 +225,21 @@ QImage Scene3() {
     DrawCarTop(p, QPointF(348, 110), 0, 70, QColor(0xF0, 0xF0, 0xF0));
     DrawCarTop(p, QPointF(348, 240), 0, 70, QColor(0x3A, 0x9A, 0x5A));
     auto label = [&](double x, const QString& text, const QColor& c) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 120));
-        p.drawRoundedRect(QRectF(x - 40, 8, 80, 24), 6, 6);
-        TextIn(p, QRectF(x - 40, 8, 80, 24), text, Sans(15, true), c);
+        Badge(p, QRectF(x - 40, 8, 80, 24), 6, QColor(0, 0, 0, 120), text, Sans(15, true), c);
     };
     label(152, "超车道", QColor(0xFF, 0xE0, 0x60));
     label(249, "行车道", Qt::white);
     label(348, "行车道", Qt::white);
     picto::Arrow(p, picto::Line({440, 260}, {440, 160}), 8, 18, 22, Qt::white);
     TextIn(p, QRectF(404, 264, 72, 24), "行驶方向", Sans(13, true), Qt::white);
-    return img;
 }
 
-QImage Scene4() {
-    QImage img = NewCanvas(W, H, kGrass);
-    QPainter p(&img);
-    Smooth(p);
+void Scene4(QPainter& p) {
     const View v{112, 240};
     DriverView(p, v, QColor(0x6A, 0x74, 0x80), QColor(0xA8, 0xB0, 0xBA), QColor(0x5E, 0x80, 0x58), 500, 2);
     // A wet sheen on the road
-    QLinearGradient wet(0, v.horizon, 0, H);
-    wet.setColorAt(0, QColor(255, 255, 255, 60));
-    wet.setColorAt(1, QColor(255, 255, 255, 0));
     p.setPen(Qt::NoPen);
-    p.setBrush(wet);
+    p.setBrush(Vertical(v.horizon, H, QColor(255, 255, 255, 60), QColor(255, 255, 255, 0)));
     p.drawPolygon(QPolygonF({{237, v.horizon}, {243, v.horizon}, {490, double(H)}, {-10, double(H)}}));
     const QPointF car(285, 205);
     DrawCarRear(p, car, 120, QColor(0xC0, 0x30, 0x30), true);
@@ -276,13 +261,9 @@ QImage Scene4() {
         const double x = rng.generateDouble() * W, y = rng.generateDouble() * H;
         p.drawLine(QPointF(x, y), QPointF(x - 4, y + 14));
     }
-    return img;
 }
 
-QImage Scene5() {
-    QImage img = NewCanvas(W, H, Qt::black);
-    QPainter p(&img);
-    Smooth(p);
+void Scene5(QPainter& p) {
     const View v{118, 240};
     DriverView(p, v, QColor(0x05, 0x08, 0x1A), QColor(0x1A, 0x22, 0x40), QColor(0x10, 0x18, 0x14), 520, 2);
     p.setPen(Qt::NoPen);
@@ -293,29 +274,16 @@ QImage Scene5() {
     p.setBrush(QColor(0xF0, 0xF0, 0xD8));
     p.drawEllipse(QPointF(400, 40), 14, 14);
     // Our own low beams on the road
-    QRadialGradient own(QPointF(300, 300), 240);
-    own.setColorAt(0, QColor(255, 250, 210, 110));
-    own.setColorAt(1, QColor(255, 250, 210, 0));
-    p.setBrush(own);
+    p.setBrush(Glow(QPointF(300, 300), 240, QColor(255, 250, 210, 110)));
     p.drawPolygon(QPolygonF({{230, 300}, {440, 300}, {300, 170}, {262, 170}}));
     // The oncoming car in the left lane with its lights on
     DrawCarFront(p, QPointF(196, 178), 80, QColor(0x30, 0x36, 0x44), true);
-    QRadialGradient beam(QPointF(196, 200), 140);
-    beam.setColorAt(0, QColor(255, 255, 230, 120));
-    beam.setColorAt(1, QColor(255, 255, 230, 0));
-    p.setBrush(beam);
+    p.setBrush(Glow(QPointF(196, 200), 140, QColor(255, 255, 230, 120)));
     p.drawPolygon(QPolygonF({{166, 176}, {226, 176}, {250, 300}, {70, 300}}));
-    return img;
 }
 
-QImage Scene6() {
-    QImage img = NewCanvas(W, H, kGrass);
-    QPainter p(&img);
-    Smooth(p);
-    QLinearGradient sky(0, 0, 0, 140);
-    sky.setColorAt(0, QColor(0x8C, 0xC4, 0xFF));
-    sky.setColorAt(1, QColor(0xE0, 0xF0, 0xFF));
-    p.fillRect(img.rect(), sky);
+void Scene6(QPainter& p) {
+    p.fillRect(kFrame, Vertical(0, 140, QColor(0x8C, 0xC4, 0xFF), QColor(0xE0, 0xF0, 0xFF)));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x8A, 0xA8, 0x9C));
     p.drawPolygon(
@@ -351,17 +319,10 @@ QImage Scene6() {
     Tree(p, QPointF(380, 150), 50);
     SignPost(p, "w06", QPointF(120, 200), 50);
     Tree(p, QPointF(40, 220), 80);
-    return img;
 }
 
-QImage Scene7() {
-    QImage img = NewCanvas(W, H, kGrass);
-    QPainter p(&img);
-    Smooth(p);
-    QLinearGradient sky(0, 0, 0, 150);
-    sky.setColorAt(0, QColor(0x8C, 0xC4, 0xFF));
-    sky.setColorAt(1, QColor(0xE6, 0xF2, 0xFF));
-    p.fillRect(img.rect(), sky);
+void Scene7(QPainter& p) {
+    p.fillRect(kFrame, Vertical(0, 150, QColor(0x8C, 0xC4, 0xFF), QColor(0xE6, 0xF2, 0xFF)));
     // School building and gate
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xF2, 0xE6, 0xD0));
@@ -375,9 +336,8 @@ QImage Scene7() {
     p.setBrush(QColor(0x9A, 0x9A, 0xA0));
     p.drawRect(QRectF(40, 100, 16, 76));
     p.drawRect(QRectF(130, 100, 16, 76));
-    p.setBrush(QColor(0xC8, 0x2A, 0x2A));
-    p.drawRect(QRectF(34, 82, 118, 26));
-    TextIn(p, QRectF(34, 82, 118, 26), "阳光小学", Serif(17, true), QColor(0xFF, 0xE8, 0x80));
+    Badge(p, QRectF(34, 82, 118, 26), 0, QColor(0xC8, 0x2A, 0x2A), "阳光小学", Serif(17, true),
+          QColor(0xFF, 0xE8, 0x80));
     p.setBrush(QColor(0xD8, 0xD4, 0xC8));
     p.drawRect(QRectF(0, 170, W, 26));
     p.setBrush(kRoad);
@@ -394,17 +354,10 @@ QImage Scene7() {
     Person(p, QPointF(112, 186), 44, QColor(0x40, 0xA0, 0x60), true);
     SignPost(p, "w18", QPointF(420, 196), 46);
     DrawCarSide(p, QRectF(300, 226, 130, 65), QColor(0x2F, 0x78, 0xD8));
-    return img;
 }
 
-QImage Scene8() {
-    QImage img = NewCanvas(W, H, kGrass);
-    QPainter p(&img);
-    Smooth(p);
-    QLinearGradient sky(0, 0, 0, 130);
-    sky.setColorAt(0, QColor(0x8C, 0xC4, 0xFF));
-    sky.setColorAt(1, QColor(0xE6, 0xF2, 0xFF));
-    p.fillRect(img.rect(), sky);
+void Scene8(QPainter& p) {
+    p.fillRect(kFrame, Vertical(0, 130, QColor(0x8C, 0xC4, 0xFF), QColor(0xE6, 0xF2, 0xFF)));
     p.fillRect(QRectF(0, 130, W, 60), QColor(0x7C, 0xB8, 0x62));
     p.fillRect(QRectF(0, 190, W, 110), kRoad);
     p.fillRect(QRectF(0, 186, W, 6), QColor(0xD0, 0xD0, 0xC8));
@@ -437,10 +390,7 @@ QImage Scene8() {
     p.drawEllipse(QPointF(160, 258), 9, 9);
     // A helper kneeling beside and phoning
     Person(p, QPointF(150, 232), 64, QColor(0xE8, 0x8A, 0x20));
-    p.setBrush(QColor(0xE0, 0x20, 0x20));
-    p.drawRoundedRect(QRectF(6, 6, 150, 30), 8, 8);
-    TextIn(p, QRectF(6, 6, 150, 30), "拨打 120 / 122", Sans(16, true), Qt::white);
-    return img;
+    Badge(p, QRectF(6, 6, 150, 30), 8, QColor(0xE0, 0x20, 0x20), "拨打 120 / 122", Sans(16, true), Qt::white);
 }
 
 // ---- movies ----
@@ -453,11 +403,8 @@ double Ease(double v) {
     return v * v * (3 - 2 * v);
 }
 
-QImage Movie1(double t) {
+void Movie1(QPainter& p, double t) {
     // Left turn at a crossroads: the oncoming car goes straight through first.
-    QImage img = NewCanvas(W, H, kGrass);
-    QPainter p(&img);
-    Smooth(p);
     TopCrossroads(p, 110);
     const double cx = 240;
     // Oncoming car: from the top, in the lane left of the picture's centre, straight down
@@ -480,26 +427,13 @@ QImage Movie1(double t) {
     }
     const bool blink = int(t * 4) % 2 == 0;
     DrawCarTop(p, pos, heading, 62, QColor(0xE0, 0x3A, 0x3A), t >= 1.0 && t < 2.4);
-    if (blink && t < 3.6) {
-        p.save();
-        p.translate(pos);
-        p.rotate(heading);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xFF, 0xB0, 0x10));
-        p.drawEllipse(QPointF(-15, -30), 5, 5);
-        p.drawEllipse(QPointF(-15, 30), 5, 5);
-        p.restore();
-    }
+    if (blink && t < 3.6) Blinkers(p, pos, heading, {QPointF(-15, -30), QPointF(-15, 30)});
     Caption(p, t < 2.4 ? "左转弯时，让对向直行车辆先行" : "对向车辆通过后，再左转弯");
-    return img;
 }
 
-QImage Movie2(double t) {
+void Movie2(QPainter& p, double t) {
     // Overtaking on the expressway: left lane to pass, then back into the right lane.
-    QImage img = NewCanvas(W, H, kGrass);
-    QPainter p(&img);
-    Smooth(p);
-    p.fillRect(img.rect(), QColor(0x8C, 0xB8, 0x70));
+    p.fillRect(kFrame, QColor(0x8C, 0xB8, 0x70));
     p.setPen(Qt::NoPen);
     p.setBrush(kRoad);
     p.drawRect(QRectF(0, 70, W, 160));
@@ -535,46 +469,29 @@ QImage Movie2(double t) {
     DrawCarTop(p, QPointF(x, laneY), heading, 62, QColor(0xE0, 0x3A, 0x3A));
     const bool blink = int(t * 4) % 2 == 0;
     if (blink && ((t > 0.3 && t < 1.4) || (t > 2.3 && t < 3.4))) {
-        const bool left = t < 2;
-        p.save();
-        p.translate(QPointF(x, laneY));
-        p.rotate(heading);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xFF, 0xB0, 0x10));
-        const double side = left ? -15 : 15;
-        p.drawEllipse(QPointF(side, -30), 5, 5);
-        p.drawEllipse(QPointF(side, 30), 5, 5);
-        p.restore();
+        const double side = t < 2 ? -15 : 15; // left on the way out, right on the way back
+        Blinkers(p, QPointF(x, laneY), heading, {QPointF(side, -30), QPointF(side, 30)});
     }
     TextIn(p, QRectF(10, 20, 200, 30), "超车道", Sans(17, true), Qt::white, Qt::AlignLeft | Qt::AlignVCenter);
     const QString text = t < 1.4   ? "开左转向灯，驶入左侧超车道"
                          : t < 2.6 ? "在超车道加速超越前车"
                                    : "开右转向灯，驶回原车道";
     Caption(p, text);
-    return img;
 }
 
-QImage Movie3(double t) {
+void Movie3(QPainter& p, double t) {
     // Fog thickens; the driver switches the fog lamps on and slows down.
-    QImage img = NewCanvas(W, H, kGrass);
-    QPainter p(&img);
-    Smooth(p);
     const View v{110, 240};
     DriverView(p, v, QColor(0x9C, 0xAC, 0xBC), QColor(0xC8, 0xD0, 0xD8), QColor(0x7A, 0x90, 0x70), 520, 2);
     const double slow = Ease((t - 1.6) / 2.0);
     DrawCarRear(p, QPointF(282, 170 - 12 * slow), 70 - 10 * slow, QColor(0xA0, 0x30, 0x30), t > 1.6);
     const double fog = 0.25 + 0.5 * Ease(t / 1.5);
-    QLinearGradient mist(0, 0, 0, H);
-    mist.setColorAt(0, QColor(225, 230, 236, int(255 * fog)));
-    mist.setColorAt(1, QColor(225, 230, 236, int(120 * fog)));
-    p.fillRect(img.rect(), mist);
+    p.fillRect(kFrame,
+               Vertical(0, H, QColor(225, 230, 236, int(255 * fog)), QColor(225, 230, 236, int(120 * fog))));
     const bool lampsOn = t > 1.2;
     if (lampsOn) {
-        QRadialGradient beam(QPointF(240, 300), 220);
-        beam.setColorAt(0, QColor(255, 250, 200, 120));
-        beam.setColorAt(1, QColor(255, 250, 200, 0));
         p.setPen(Qt::NoPen);
-        p.setBrush(beam);
+        p.setBrush(Glow(QPointF(240, 300), 220, QColor(255, 250, 200, 120)));
         p.drawPolygon(QPolygonF({{100, 300}, {380, 300}, {300, 190}, {180, 190}}));
     }
     // The instrument strip: fog lamp light and the speed
@@ -588,15 +505,11 @@ QImage Movie3(double t) {
     const int speed = int(std::lround(80 - 40 * slow));
     TextIn(p, QRectF(232, 222, 100, 44), QString::number(speed) + " km/h", Sans(20, true), Qt::white);
     Caption(p, t < 1.2 ? "遇雾天，视线变差" : (t < 2.0 ? "开启雾灯、示廓灯" : "降低车速，加大跟车距离"));
-    return img;
 }
 
-QImage Movie4(double t) {
+void Movie4(QPainter& p, double t) {
     // A front tyre bursts; hold the wheel firmly, ease off and stop at the side.
-    QImage img = NewCanvas(W, H, kGrass);
-    QPainter p(&img);
-    Smooth(p);
-    p.fillRect(img.rect(), QColor(0x8C, 0xB8, 0x70));
+    p.fillRect(kFrame, QColor(0x8C, 0xB8, 0x70));
     p.setPen(Qt::NoPen);
     p.setBrush(kRoad);
     p.drawRect(QRectF(120, 0, 240, H));
@@ -623,26 +536,13 @@ QImage Movie4(double t) {
     const QPointF pos(x, 170);
     DrawCarTop(p, pos, heading, 70, QColor(0xE0, 0x3A, 0x3A), t >= burst && speed > 0.02);
     if (t >= burst && t < burst + 0.7) {
-        QPolygonF star;
-        for (int i = 0; i < 14; ++i) {
-            const double a = qDegreesToRadians(i * 360.0 / 14);
-            const double r = i % 2 ? 7 : 16;
-            star << QPointF(pos.x() - 22 + r * qSin(a), pos.y() - 22 - r * qCos(a));
-        }
         p.setBrush(QColor(0xFF, 0xD0, 0x20));
-        p.drawPolygon(star);
+        p.drawPolygon(StarBurst(pos - QPointF(22, 22), 7, 16, 7));
         TextIn(p, QRectF(pos.x() - 110, pos.y() - 60, 80, 24), "爆胎!", Sans(18, true),
                QColor(0xFF, 0xE0, 0x40));
     }
-    if (t > 3.4 && int(t * 4) % 2 == 0) {
-        p.save();
-        p.translate(pos);
-        p.rotate(heading);
-        p.setBrush(QColor(0xFF, 0xB0, 0x10));
-        for (QPointF c : {QPointF(-17, -33), QPointF(17, -33), QPointF(-17, 33), QPointF(17, 33)})
-            p.drawEllipse(c, 5, 5);
-        p.restore();
-    }
+    if (t > 3.4 && int(t * 4) % 2 == 0) // hazard lights
+        Blinkers(p, pos, heading, {QPointF(-17, -33), QPointF(17, -33), QPointF(-17, 33), QPointF(17, 33)});
     // The driver's hands on the wheel
     p.setBrush(QColor(0, 0, 0, 120));
     p.drawRoundedRect(QRectF(8, 10, 104, 118), 10, 10);
@@ -663,48 +563,39 @@ QImage Movie4(double t) {
     TextIn(p, QRectF(8, 100, 104, 26), "双手握稳", Sans(14, true), Qt::white);
     Caption(p, t < burst ? "高速行驶中"
                          : (t < 3.2 ? "握稳方向盘，松抬油门，逐渐减速" : "缓慢停靠路边，开启危险报警闪光灯"));
+}
+
+// A frame of the scene size on background, drawn smoothly by draw.
+template <typename Draw> QImage Render(const QColor& background, Draw&& draw) {
+    QImage img = NewCanvas(W, H, background);
+    QPainter p(&img);
+    Smooth(p);
+    draw(p);
+    p.end();
     return img;
 }
+
+struct SceneEntry {
+    QColor background;
+    void (*draw)(QPainter&);
+};
 
 } // namespace
 
 QImage DrawScene(int number) {
-    switch (number) {
-    case 1:
-        return Scene1();
-    case 2:
-        return Scene2();
-    case 3:
-        return Scene3();
-    case 4:
-        return Scene4();
-    case 5:
-        return Scene5();
-    case 6:
-        return Scene6();
-    case 7:
-        return Scene7();
-    case 8:
-        return Scene8();
-    default:
-        return {};
-    }
+    static const SceneEntry scenes[] = {{kGrass, Scene1}, {kGrass, Scene2},    {kGrass, Scene3},
+                                        {kGrass, Scene4}, {Qt::black, Scene5}, {kGrass, Scene6},
+                                        {kGrass, Scene7}, {kGrass, Scene8}};
+    if (number < 1 || number > int(std::size(scenes))) return {};
+    const SceneEntry& s = scenes[number - 1];
+    return Render(s.background, s.draw);
 }
 
 QImage DrawMovieFrame(int movie, int frame) {
+    static void (*const movies[])(QPainter&, double) = {Movie1, Movie2, Movie3, Movie4};
+    if (movie < 1 || movie > int(std::size(movies))) return {};
     const double t = double(frame) / kMovieFps;
-    switch (movie) {
-    case 1:
-        return Movie1(t);
-    case 2:
-        return Movie2(t);
-    case 3:
-        return Movie3(t);
-    case 4:
-        return Movie4(t);
-    default:
-        return {};
-    }
+    return Render(kGrass, [&](QPainter& p) { movies[movie - 1](p, t); });
 }
 
 } // namespace media
