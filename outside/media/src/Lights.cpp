@@ -3,6 +3,7 @@
 #include "Paint.h"
 
 #include <QPainterPath>
+#include <initializer_list>
 
 namespace media {
 
@@ -30,18 +31,23 @@ const LightInfo& InfoOf(Light light) {
 
 namespace {
 
-QPen Stroke(const QColor& c, double w) {
-    return QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
-// The headlamp body: flat lens side at x = flatX, dome towards the other side.
-QPainterPath Lamp(double flatX, bool domeRight) {
+// A lamp body: flat lens side at x = flatX from top to bottom, the dome bulging towards the other side.
+QPainterPath Lamp(double flatX, bool domeRight, double top = 28, double bottom = 72, double bulge = 40) {
     const double d = domeRight ? 1 : -1;
     QPainterPath path;
-    path.moveTo(flatX, 28);
-    path.cubicTo(flatX + d * 40, 28, flatX + d * 40, 72, flatX, 72);
+    path.moveTo(flatX, top);
+    path.cubicTo(flatX + d * bulge, top, flatX + d * bulge, bottom, flatX, bottom);
     path.closeSubpath();
     return path;
+}
+
+// A headlamp and its beam: a ray at each height in ys from x0 to x1, falling by drop on the way.
+void LampAndRays(QPainter& p, const QColor& c, double flatX, bool domeRight, std::initializer_list<double> ys,
+                 double x0, double x1, double drop) {
+    p.drawPath(Lamp(flatX, domeRight));
+    p.setPen(RoundPen(c, 5));
+    for (double y : ys)
+        p.drawLine(QPointF(x0, y), QPointF(x1, y + drop));
 }
 
 QPainterPath WavyVertical(double x, double top, double bottom) {
@@ -56,7 +62,7 @@ QPainterPath WavyVertical(double x, double top, double bottom) {
 }
 
 void CircleWithArcs(QPainter& p, const QColor& c) {
-    p.setPen(Stroke(c, 6));
+    p.setPen(RoundPen(c, 6));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QPointF(50, 50), 26, 26);
     const QRectF outer(12, 12, 76, 76);
@@ -88,15 +94,15 @@ void DrawLightSymbol(QPainter& p, Light light, const QRectF& box, const QColor& 
         body.lineTo(30, 62);
         body.closeSubpath();
         p.drawPath(body);
-        p.setPen(Stroke(c, 8));
+        p.setPen(RoundPen(c, 8));
         p.drawLine(QPointF(31, 40), QPointF(22, 66));
         p.drawLine(QPointF(69, 40), QPointF(78, 66));
         p.setPen(Qt::NoPen);
         p.drawRoundedRect(QRectF(36, 76, 28, 14), 3, 3);
-        p.setPen(Stroke(bg, 6));
+        p.setPen(RoundPen(bg, 6));
         p.drawLine(QPointF(64, 33), QPointF(40, 70));
         p.drawLine(QPointF(34, 70), QPointF(66, 70));
-        p.setPen(Stroke(c, 4));
+        p.setPen(RoundPen(c, 4));
         p.drawLine(QPointF(64, 33), QPointF(70, 24));
         break;
     }
@@ -109,9 +115,9 @@ void DrawLightSymbol(QPainter& p, Light light, const QRectF& box, const QColor& 
         drop.cubicTo(93, 62, 95, 68, 89, 70);
         drop.cubicTo(83, 68, 85, 62, 89, 54);
         p.drawPath(drop);
-        p.setPen(Stroke(c, 4));
+        p.setPen(RoundPen(c, 4));
         p.drawLine(QPointF(31, 41), QPointF(53, 41));
-        p.setPen(Stroke(c, 5));
+        p.setPen(RoundPen(c, 5));
         p.setBrush(Qt::NoBrush);
         QPainterPath handle;
         handle.moveTo(24, 54);
@@ -124,20 +130,13 @@ void DrawLightSymbol(QPainter& p, Light light, const QRectF& box, const QColor& 
     case Light::Coolant: {
         p.drawRoundedRect(QRectF(45, 10, 10, 56), 5, 5);
         p.drawEllipse(QPointF(50, 66), 10, 10);
-        p.setPen(Stroke(c, 4));
+        p.setPen(RoundPen(c, 4));
         for (double y : {20.0, 32.0, 44.0})
             p.drawLine(QPointF(59, y), QPointF(70, y));
-        p.setPen(Stroke(c, 5));
+        p.setPen(RoundPen(c, 5));
         p.setBrush(Qt::NoBrush);
-        for (double y : {84.0, 94.0}) {
-            QPainterPath wave;
-            wave.moveTo(12, y);
-            for (int i = 0; i < 4; ++i) {
-                const double x = 12 + i * 19;
-                wave.cubicTo(x + 6, y - 6, x + 13, y - 6, x + 19, y);
-            }
-            p.drawPath(wave);
-        }
+        for (double y : {84.0, 94.0})
+            p.drawPath(Waves({12, y}, 4, 19, 6, 6));
         break;
     }
     case Light::ParkingBrake:
@@ -158,7 +157,7 @@ void DrawLightSymbol(QPainter& p, Light light, const QRectF& box, const QColor& 
         p.setBrush(bg);
         p.drawRect(QRectF(30, 23, 22, 17));
         p.setBrush(Qt::NoBrush);
-        p.setPen(Stroke(c, 5));
+        p.setPen(RoundPen(c, 5));
         QPainterPath hose;
         hose.moveTo(58, 34);
         hose.lineTo(68, 34);
@@ -172,30 +171,18 @@ void DrawLightSymbol(QPainter& p, Light light, const QRectF& box, const QColor& 
         break;
     }
     case Light::HighBeam:
-        p.drawPath(Lamp(52, true));
-        p.setPen(Stroke(c, 5));
-        for (double y : {32.0, 41.0, 50.0, 59.0, 68.0})
-            p.drawLine(QPointF(14, y), QPointF(44, y));
+        LampAndRays(p, c, 52, true, {32, 41, 50, 59, 68}, 14, 44, 0);
         break;
     case Light::LowBeam:
-        p.drawPath(Lamp(52, true));
-        p.setPen(Stroke(c, 5));
-        for (double y : {32.0, 41.0, 50.0, 59.0, 68.0})
-            p.drawLine(QPointF(44, y), QPointF(16, y + 10));
+        LampAndRays(p, c, 52, true, {32, 41, 50, 59, 68}, 44, 16, 10);
         break;
     case Light::FrontFog:
-        p.drawPath(Lamp(54, true));
-        p.setPen(Stroke(c, 5));
-        for (double y : {34.0, 50.0, 66.0})
-            p.drawLine(QPointF(46, y), QPointF(12, y + 8));
+        LampAndRays(p, c, 54, true, {34, 50, 66}, 46, 12, 8);
         p.setBrush(Qt::NoBrush);
         p.drawPath(WavyVertical(29, 20, 86));
         break;
     case Light::RearFog:
-        p.drawPath(Lamp(46, false));
-        p.setPen(Stroke(c, 5));
-        for (double y : {34.0, 50.0, 66.0})
-            p.drawLine(QPointF(54, y), QPointF(88, y));
+        LampAndRays(p, c, 46, false, {34, 50, 66}, 54, 88, 0);
         p.setBrush(Qt::NoBrush);
         p.drawPath(WavyVertical(71, 20, 86));
         break;
@@ -213,7 +200,7 @@ void DrawLightSymbol(QPainter& p, Light light, const QRectF& box, const QColor& 
         p.setBrush(bg);
         p.drawRoundedRect(QRectF(40, 26, 20, 12), 3, 3);
         p.drawRoundedRect(QRectF(41, 70, 18, 8), 3, 3);
-        p.setPen(Stroke(c, 6));
+        p.setPen(RoundPen(c, 6));
         p.drawLine(QPointF(36, 40), QPointF(17, 56));
         p.drawLine(QPointF(64, 40), QPointF(83, 56));
         break;
@@ -221,17 +208,17 @@ void DrawLightSymbol(QPainter& p, Light light, const QRectF& box, const QColor& 
     case Light::Battery: {
         p.drawRect(QRectF(23, 22, 14, 9));
         p.drawRect(QRectF(63, 22, 14, 9));
-        p.setPen(Stroke(c, 6));
+        p.setPen(RoundPen(c, 6));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(14, 32, 72, 48), 4, 4);
-        p.setPen(Stroke(c, 5));
+        p.setPen(RoundPen(c, 5));
         p.drawLine(QPointF(24, 54), QPointF(38, 54));
         p.drawLine(QPointF(62, 54), QPointF(76, 54));
         p.drawLine(QPointF(69, 47), QPointF(69, 61));
         break;
     }
     case Light::Engine: {
-        p.setPen(Stroke(c, 6));
+        p.setPen(RoundPen(c, 6));
         p.setBrush(Qt::NoBrush);
         QPainterPath e;
         e.moveTo(26, 38);
@@ -266,20 +253,20 @@ void DrawLightSymbol(QPainter& p, Light light, const QRectF& box, const QColor& 
     }
     case Light::Airbag: {
         p.drawEllipse(QPointF(33, 18), 9, 9);
-        p.setPen(Stroke(c, 10));
+        p.setPen(RoundPen(c, 10));
         p.drawLine(QPointF(30, 34), QPointF(33, 62));
         p.drawLine(QPointF(34, 66), QPointF(58, 68));
         p.drawLine(QPointF(60, 70), QPointF(63, 90));
-        p.setPen(Stroke(c, 6));
+        p.setPen(RoundPen(c, 6));
         p.drawLine(QPointF(33, 42), QPointF(50, 54));
         p.setPen(Qt::NoPen);
         p.drawEllipse(QPointF(68, 34), 17, 17);
-        p.setPen(Stroke(c, 5));
+        p.setPen(RoundPen(c, 5));
         p.drawLine(QPointF(18, 30), QPointF(20, 92));
         break;
     }
     case Light::TyrePressure: {
-        p.setPen(Stroke(c, 6));
+        p.setPen(RoundPen(c, 6));
         p.setBrush(Qt::NoBrush);
         QPainterPath t;
         t.moveTo(27, 20);
@@ -287,10 +274,10 @@ void DrawLightSymbol(QPainter& p, Light light, const QRectF& box, const QColor& 
         t.lineTo(73, 78);
         t.cubicTo(86, 64, 87, 38, 73, 20);
         p.drawPath(t);
-        p.setPen(Stroke(c, 5));
+        p.setPen(RoundPen(c, 5));
         for (double x : {33.0, 44.0, 56.0, 67.0})
             p.drawLine(QPointF(x, 78), QPointF(x, 87));
-        p.setPen(Stroke(c, 8));
+        p.setPen(RoundPen(c, 8));
         p.drawLine(QPointF(50, 32), QPointF(50, 55));
         p.setPen(Qt::NoPen);
         p.setBrush(c);
@@ -298,17 +285,9 @@ void DrawLightSymbol(QPainter& p, Light light, const QRectF& box, const QColor& 
         break;
     }
     case Light::Position: {
-        QPainterPath l;
-        l.moveTo(44, 34);
-        l.cubicTo(26, 34, 26, 66, 44, 66);
-        l.closeSubpath();
-        p.drawPath(l);
-        QPainterPath r;
-        r.moveTo(56, 34);
-        r.cubicTo(74, 34, 74, 66, 56, 66);
-        r.closeSubpath();
-        p.drawPath(r);
-        p.setPen(Stroke(c, 5));
+        p.drawPath(Lamp(44, false, 34, 66, 18));
+        p.drawPath(Lamp(56, true, 34, 66, 18));
+        p.setPen(RoundPen(c, 5));
         p.drawLine(QPointF(24, 36), QPointF(12, 28));
         p.drawLine(QPointF(21, 50), QPointF(7, 50));
         p.drawLine(QPointF(24, 64), QPointF(12, 72));
@@ -319,22 +298,22 @@ void DrawLightSymbol(QPainter& p, Light light, const QRectF& box, const QColor& 
     }
     case Light::Hazard:
         p.setBrush(Qt::NoBrush);
-        p.setPen(Stroke(c, 7));
+        p.setPen(RoundPen(c, 7));
         p.drawPath(RoundedTriangle(QPointF(50, 56), 80, 4));
-        p.setPen(Stroke(c, 6));
+        p.setPen(RoundPen(c, 6));
         p.drawPath(RoundedTriangle(QPointF(50, 56), 36, 2));
         break;
     case Light::Steering: {
         p.setBrush(Qt::NoBrush);
-        p.setPen(Stroke(c, 7));
+        p.setPen(RoundPen(c, 7));
         p.drawEllipse(QPointF(42, 52), 28, 28);
-        p.setPen(Stroke(c, 6));
+        p.setPen(RoundPen(c, 6));
         p.drawLine(QPointF(16, 50), QPointF(68, 50));
         p.drawLine(QPointF(42, 56), QPointF(42, 80));
         p.setPen(Qt::NoPen);
         p.setBrush(c);
         p.drawEllipse(QPointF(42, 52), 8, 8);
-        p.setPen(Stroke(c, 7));
+        p.setPen(RoundPen(c, 7));
         p.drawLine(QPointF(86, 24), QPointF(86, 54));
         p.setPen(Qt::NoPen);
         p.drawEllipse(QPointF(86, 67), 4.5, 4.5);

@@ -1,13 +1,35 @@
 #include "Pictograms.h"
 
+#include "Paint.h"
+
+#include <QLineF>
 #include <QPolygonF>
 #include <QtMath>
 
 namespace media::picto {
 
 QPen Ink(const QColor& c, double width) {
-    return QPen(c, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    return RoundPen(c, width);
 }
+
+namespace {
+
+// A stick figure in the strokes every person pictogram uses: head, trunk, arms and legs.
+void Figure(QPainter& p, const QColor& ink, QPointF head, double headR, QLineF trunk,
+            const QPainterPath& arms, const QPainterPath& legs) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawEllipse(head, headR, headR);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(Ink(ink, 12));
+    p.drawLine(trunk);
+    p.setPen(Ink(ink, 7));
+    p.drawPath(arms);
+    p.setPen(Ink(ink, 9));
+    p.drawPath(legs);
+}
+
+} // namespace
 
 QPainterPath Line(QPointF a, QPointF b) {
     QPainterPath path(a);
@@ -93,29 +115,10 @@ void Walker(QPainter& p, QPointF o, double s, const QColor& ink, bool child) {
     const double headR = child ? 10 : 8.5;
     const double top = child ? 14 : 0;
     auto pt = [top](double x, double y) { return QPointF(x, top + y * (100 - top) / 100); };
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink);
-    p.drawEllipse(pt(54, 9), headR, headR);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(Ink(ink, child ? 12 : 12));
-    p.drawLine(pt(52, 25), pt(48, 54));
-    p.setPen(Ink(ink, 7));
-    QPainterPath arms(pt(51, 28));
-    arms.lineTo(pt(62, 42));
-    arms.lineTo(pt(70, 52));
-    arms.moveTo(pt(50, 29));
-    arms.lineTo(pt(40, 42));
-    arms.lineTo(pt(32, 50));
-    p.drawPath(arms);
-    p.setPen(Ink(ink, 9));
-    QPainterPath legs(pt(48, 55));
-    legs.lineTo(pt(58, 73));
-    legs.lineTo(pt(64, 94));
-    legs.lineTo(pt(71, 95));
-    legs.moveTo(pt(47, 56));
-    legs.lineTo(pt(39, 75));
-    legs.lineTo(pt(27, 91));
-    p.drawPath(legs);
+    Figure(
+        p, ink, pt(54, 9), headR, QLineF(pt(52, 25), pt(48, 54)),
+        Polylines({{pt(51, 28), pt(62, 42), pt(70, 52)}, {pt(50, 29), pt(40, 42), pt(32, 50)}}),
+        Polylines({{pt(48, 55), pt(58, 73), pt(64, 94), pt(71, 95)}, {pt(47, 56), pt(39, 75), pt(27, 91)}}));
     p.restore();
 }
 
@@ -275,28 +278,9 @@ void Cow(QPainter& p, const QColor& ink, const QColor& bg) {
 }
 
 void Worker(QPainter& p, const QColor& ink) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink);
-    p.drawEllipse(QPointF(34, 20), 8.5, 8.5);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(Ink(ink, 12));
-    p.drawLine(QPointF(38, 33), QPointF(50, 58));
-    p.setPen(Ink(ink, 7));
-    QPainterPath arms({41, 37});
-    arms.lineTo(56, 36);
-    arms.lineTo(66, 32);
-    arms.moveTo(43, 42);
-    arms.lineTo(58, 50);
-    arms.lineTo(70, 52);
-    p.drawPath(arms);
-    p.setPen(Ink(ink, 9));
-    QPainterPath legs({50, 58});
-    legs.lineTo(40, 74);
-    legs.lineTo(36, 93);
-    legs.moveTo(50, 58);
-    legs.lineTo(62, 74);
-    legs.lineTo(62, 93);
-    p.drawPath(legs);
+    Figure(p, ink, QPointF(34, 20), 8.5, QLineF(38, 33, 50, 58),
+           Polylines({{{41, 37}, {56, 36}, {66, 32}}, {{43, 42}, {58, 50}, {70, 52}}}),
+           Polylines({{{50, 58}, {40, 74}, {36, 93}}, {{50, 58}, {62, 74}, {62, 93}}}));
     // Shovel and the heap it digs into
     p.setPen(Ink(ink, 4.5));
     p.drawLine(QPointF(64, 26), QPointF(78, 74));
@@ -371,23 +355,11 @@ void Embankment(QPainter& p, const QColor& ink, const QColor& bg) {
     CarSide(p, QPointF(24, 36), 0.42, true, ink, bg);
     p.setBrush(Qt::NoBrush);
     p.setPen(Ink(bg, 4));
-    for (double y : {76.0, 88.0}) {
-        QPainterPath wave({60, y});
-        for (int i = 0; i < 3; ++i) {
-            const double x = 60 + i * 12;
-            wave.cubicTo(x + 4, y - 5, x + 8, y - 5, x + 12, y);
-        }
-        p.drawPath(wave);
-    }
+    for (double y : {76.0, 88.0})
+        p.drawPath(Waves({60, y}, 3, 12, 5, 4));
     p.setPen(Ink(ink, 4));
-    for (double y : {76.0, 88.0}) {
-        QPainterPath wave({76 + (y - 76) * 0.4, y});
-        for (int i = 0; i < 2; ++i) {
-            const double x = 76 + (y - 76) * 0.4 + i * 11;
-            wave.cubicTo(x + 4, y - 5, x + 7, y - 5, x + 11, y);
-        }
-        p.drawPath(wave);
-    }
+    for (double y : {76.0, 88.0})
+        p.drawPath(Waves({76 + (y - 76) * 0.4, y}, 2, 11, 5, 4));
 }
 
 void Village(QPainter& p, const QColor& ink, const QColor& bg) {
@@ -451,15 +423,9 @@ void Crash(QPainter& p, const QColor& ink, const QColor& bg) {
     CarSide(p, QPointF(-6, 50), 0.56, true, ink, bg);
     CarSide(p, QPointF(50, 50), 0.56, false, ink, bg);
     // A burst above the point of impact
-    QPolygonF star;
-    for (int i = 0; i < 16; ++i) {
-        const double a = qDegreesToRadians(i * 22.5);
-        const double r = i % 2 ? 9 : 20;
-        star << QPointF(50 + r * qSin(a), 34 - r * qCos(a));
-    }
     p.setPen(Qt::NoPen);
     p.setBrush(ink);
-    p.drawPolygon(star);
+    p.drawPolygon(StarBurst({50, 34}, 8, 20, 9));
 }
 
 void TrafficLight(QPainter& p, const QColor& housing) {
@@ -526,6 +492,12 @@ void Narrowing(QPainter& p, bool bothSides, const QColor& ink) {
         left.lineTo(30, 6);
     }
     p.drawPath(left);
+}
+
+void TwoWayArrows(QPainter& p, double bottom, double width, double headLength, double headWidth,
+                  const QColor& down, const QColor& up) {
+    Arrow(p, Line({34, 6}, {34, bottom}), width, headLength, headWidth, down);
+    Arrow(p, Line({66, bottom}, {66, 6}), width, headLength, headWidth, up);
 }
 
 void NarrowBridge(QPainter& p, const QColor& ink) {

@@ -22,6 +22,9 @@ void TurnArrow(QPainter& p, bool left, const QColor& ink);
 void StraightAndTurnArrow(QPainter& p, bool left, const QColor& ink);
 void UTurnArrow(QPainter& p, const QColor& ink);
 void KeepRightArrow(QPainter& p, const QColor& ink);
+// Two vertical arrows side by side, the left one pointing down to bottom, the right one back up.
+void TwoWayArrows(QPainter& p, double bottom, double width, double headLength, double headWidth,
+                  const QColor& down, const QColor& up);
 void RoundaboutArrows(QPainter& p, QPointF centre, double radius, double width, const QColor& ink);
 
 // A walking person 100 units tall whose feet stand at origin + (50, 100) * scale.

@@ -68,10 +68,11 @@ void RingFace(QPainter& p, const QColor& face) {
     p.drawEllipse(kCentre, 91, 91);
 }
 
-void BanBar(QPainter& p) {
+// The red bar across a ring, at 45 degrees (top left to bottom right) unless told otherwise.
+void BanBar(QPainter& p, double degrees = 45) {
     p.save();
     p.translate(kCentre);
-    p.rotate(45);
+    p.rotate(degrees);
     p.setPen(Qt::NoPen);
     p.setBrush(kSignRed);
     p.drawRect(QRectF(-96, -10, 192, 20));
@@ -175,11 +176,7 @@ const std::vector<Sign>& Table() {
         {"w13", "两侧变窄", Face::Warning, [k](QPainter& p) { Narrowing(p, true, k); }},
         {"w14", "右侧变窄", Face::Warning, [k](QPainter& p) { Narrowing(p, false, k); }},
         {"w15", "窄桥", Face::Warning, [k](QPainter& p) { NarrowBridge(p, k); }},
-        {"w16", "双向交通", Face::Warning,
-         [k](QPainter& p) {
-             Arrow(p, Line({34, 6}, {34, 96}), 11, 24, 30, k);
-             Arrow(p, Line({66, 96}, {66, 6}), 11, 24, 30, k);
-         }},
+        {"w16", "双向交通", Face::Warning, [k](QPainter& p) { TwoWayArrows(p, 96, 11, 24, 30, k, k); }},
         {"w17", "注意行人", Face::Warning, [k](QPainter& p) { Walker(p, QPointF(2, 2), 0.96, k); }},
         {"w18", "注意儿童", Face::Warning,
          [k](QPainter& p) {
@@ -248,13 +245,7 @@ const std::vector<Sign>& Table() {
          [](QPainter& p) {
              RingFace(p, kSignBlue);
              BanBar(p);
-             p.save();
-             p.translate(kCentre);
-             p.rotate(-45);
-             p.setPen(Qt::NoPen);
-             p.setBrush(kSignRed);
-             p.drawRect(QRectF(-96, -10, 192, 20));
-             p.restore();
+             BanBar(p, -45);
          }},
         {"p12", "禁止长时停车", Face::Custom,
          [](QPainter& p) {
@@ -272,11 +263,7 @@ const std::vector<Sign>& Table() {
              p.drawPolygon(QPolygonF({{38, 6}, {62, 6}, {50, 20}}));
              p.drawPolygon(QPolygonF({{38, 94}, {62, 94}, {50, 80}}));
          }},
-        {"p16", "会车让行", Face::Limit,
-         [k](QPainter& p) {
-             Arrow(p, Line({34, 6}, {34, 94}), 12, 26, 32, k);
-             Arrow(p, Line({66, 94}, {66, 6}), 12, 26, 32, kSignRed);
-         }},
+        {"p16", "会车让行", Face::Limit, [k](QPainter& p) { TwoWayArrows(p, 94, 12, 26, 32, k, kSignRed); }},
 
         // Mandatory signs
         {"m01", "直行", Face::Mandatory, [w](QPainter& p) { StraightArrow(p, w); }},
