@@ -1,4 +1,5 @@
 // Program start: one instance, the local database, then the main window.
+#include "Deployment.h"
 #include "MessageBox.h"
 #include "SingleInstance.h"
 #include "StartupProbe.h"
@@ -36,8 +37,8 @@ int main(int argc, char** argv) {
     }
 
     // Opening the database (its key derivation is the slowest step of the start) runs while the
-    // application object connects to the desktop. Boxes the data module shows meanwhile are kept
-    // and shown, in order, on this thread once both are done.
+    // application object connects to the desktop and the main window is built. Boxes the data
+    // module shows meanwhile are kept and shown, in order, on this thread once both are done.
     std::vector<ShownBox> dataModuleBoxes;
     std::mutex boxesLock;
     SetMessageBoxSeam([&](const ShownBox& box) {
@@ -46,27 +47,30 @@ int main(int argc, char** argv) {
         return box.yesNo ? BoxAnswer::No : BoxAnswer::Ok;
     });
     std::unique_ptr<TdmMain> dm;
+    // Read once here, before two threads ask for them.
+    Deployment();
     std::thread opener([&dm] { dm = std::make_unique<TdmMain>(); });
 
     QApplication app(argc, argv);
     SetUpApplication();
+    // Building the window reads no table and shows no box, so it need not wait for the database;
+    // it is shown only once the database is open.
+    auto frmMain = std::make_unique<TfrmMain>();
     opener.join();
     ClearMessageBoxSeam();
     for (const ShownBox& box : dataModuleBoxes)
         ShowMessageBox(nullptr, box.text, box.icon, box.title);
 
     if (!dm->adocLocal.Connected()) {
+        frmMain.reset();
         ShowMessageBox(nullptr, QStringLiteral("本地连接失败，请检查文件是否丢失！"), BoxIcon::Error);
         return 1;
     }
 
-    int rc = 0;
-    {
-        TfrmMain frmMain;
-        InstallStartupProbe(&frmMain);
-        frmMain.show();
-        rc = app.exec();
-    }
+    InstallStartupProbe(frmMain.get());
+    frmMain->show();
+    const int rc = app.exec();
+    frmMain.reset();
     dm.reset(); // after the main window
     return rc;
 }
