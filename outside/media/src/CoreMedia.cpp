@@ -36,11 +36,8 @@ void PerspectiveRoad(QPainter& p, const QRectF& r, double vanishX) {
     road.lineTo(vanishX + 6, r.top());
     road.lineTo(r.right(), r.bottom());
     road.closeSubpath();
-    QLinearGradient g(0, r.top(), 0, r.bottom());
-    g.setColorAt(0, QColor(0x8C, 0x96, 0xA4));
-    g.setColorAt(1, QColor(0x4E, 0x56, 0x62));
     p.setPen(Qt::NoPen);
-    p.setBrush(g);
+    p.setBrush(Vertical(r.top(), r.bottom(), QColor(0x8C, 0x96, 0xA4), QColor(0x4E, 0x56, 0x62)));
     p.drawPath(road);
     p.setBrush(QColor(0xFF, 0xFF, 0xFF, 230));
     const double midBottom = (r.left() + r.right()) / 2;
@@ -85,16 +82,13 @@ QImage DrawHead() {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xFF, 0xFF, 0xFF, 70));
     p.drawPath(hills);
-    QLinearGradient asphalt(0, 82, 0, 100);
-    asphalt.setColorAt(0, QColor(0x7A, 0x86, 0x96));
-    asphalt.setColorAt(1, QColor(0x4E, 0x58, 0x66));
     QPainterPath road;
     road.moveTo(520, 100);
     road.cubicTo(560, 84, 600, 84, 640, 84);
     road.lineTo(1020, 84);
     road.lineTo(1020, 100);
     road.closeSubpath();
-    p.setBrush(asphalt);
+    p.setBrush(Vertical(82, 100, QColor(0x7A, 0x86, 0x96), QColor(0x4E, 0x58, 0x66)));
     p.drawPath(road);
     p.setBrush(QColor(255, 255, 255, 220));
     for (int x = 600; x < 1020; x += 46)
@@ -137,10 +131,7 @@ QImage DrawMainPage() {
     field.lineTo(846, 600);
     field.lineTo(0, 600);
     field.closeSubpath();
-    QLinearGradient grass(0, 300, 0, 600);
-    grass.setColorAt(0, QColor(0x9C, 0xD6, 0x8A));
-    grass.setColorAt(1, QColor(0x5E, 0xAE, 0x5A));
-    p.setBrush(grass);
+    p.setBrush(Vertical(300, 600, QColor(0x9C, 0xD6, 0x8A), QColor(0x5E, 0xAE, 0x5A)));
     p.drawPath(field);
     PerspectiveRoad(p, QRectF(150, 306, 560, 294), 430);
     DrawCarRear(p, QPointF(430, 520), 150, QColor(0x2F, 0x78, 0xD8), false);
@@ -173,10 +164,8 @@ QImage DrawMainPage() {
                Qt::white);
         TextIn(p, QRectF(c.rect.left(), c.rect.top() + 50, c.rect.width(), 86), c.lines, Sans(19), kInk);
     }
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 215));
-    p.drawRoundedRect(QRectF(233, 552, 380, 34), 17, 17);
-    TextIn(p, QRectF(233, 552, 380, 34), "请从左侧菜单选择练习方式", Sans(17, true), kDeepBlue);
+    Badge(p, QRectF(233, 552, 380, 34), 17, QColor(255, 255, 255, 215), "请从左侧菜单选择练习方式",
+          Sans(17, true), kDeepBlue);
     p.end();
     return img;
 }
@@ -185,10 +174,7 @@ QImage DrawVehicleClass(int kind) {
     QImage img = NewCanvas(300, 200, Qt::white);
     QPainter p(&img);
     Smooth(p);
-    QLinearGradient g(0, 0, 0, 200);
-    g.setColorAt(0, QColor(0xE4, 0xF0, 0xFF));
-    g.setColorAt(1, kHouseBlue);
-    p.fillRect(img.rect(), g);
+    p.fillRect(img.rect(), Vertical(0, 200, QColor(0xE4, 0xF0, 0xFF), kHouseBlue));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x8A, 0x94, 0xA2));
     p.drawRect(QRectF(0, 136, 300, 22));
@@ -210,10 +196,7 @@ QImage DrawVehicleClass(int kind) {
         classes = "A1 / A3 / B1";
     }
     TextIn(p, QRectF(0, 8, 300, 36), title, Sans(26, true), kDeepBlue);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 220));
-    p.drawRoundedRect(QRectF(60, 166, 180, 26), 13, 13);
-    TextIn(p, QRectF(60, 166, 180, 26), classes, Sans(16, true), kInk);
+    Badge(p, QRectF(60, 166, 180, 26), 13, QColor(255, 255, 255, 220), classes, Sans(16, true), kInk);
     p.end();
     return img;
 }
@@ -283,35 +266,23 @@ QImage DrawListTile(int state) {
     QImage img = NewCanvas(800, 40, Qt::white);
     QPainter p(&img);
     Smooth(p);
-    QLinearGradient g(0, 0, 0, 40);
-    QColor border, accent;
-    if (state == 0) {
-        g.setColorAt(0, QColor(0xFF, 0xFF, 0xFF));
-        g.setColorAt(1, QColor(0xF2, 0xF7, 0xFF));
-        border = QColor(0xD4, 0xE4, 0xF8);
-        accent = kHouseBlue;
-    } else if (state == 1) {
-        g.setColorAt(0, QColor(0xEE, 0xF6, 0xFF));
-        g.setColorAt(1, kHouseBlue);
-        border = QColor(0x8F, 0xBC, 0xF0);
-        accent = QColor(0x4A, 0x8E, 0xE0);
-    } else {
-        g.setColorAt(0, QColor(0x9C, 0xC4, 0xF4));
-        g.setColorAt(1, QColor(0xB8, 0xD6, 0xFC));
-        border = QColor(0x5E, 0x96, 0xDA);
-        accent = kDeepBlue;
-    }
-    p.fillRect(img.rect(), g);
-    if (state == 2) {
-        QLinearGradient inner(0, 0, 0, 8);
-        inner.setColorAt(0, QColor(0, 0, 0, 50));
-        inner.setColorAt(1, QColor(0, 0, 0, 0));
-        p.fillRect(QRectF(0, 0, 800, 8), inner);
-    }
-    p.setPen(QPen(border, 1));
+    struct Look {
+        QColor top, bottom, border, accent;
+    };
+    // Normal, focused, pressed
+    const Look looks[] = {
+        {QColor(0xFF, 0xFF, 0xFF), QColor(0xF2, 0xF7, 0xFF), QColor(0xD4, 0xE4, 0xF8), kHouseBlue},
+        {QColor(0xEE, 0xF6, 0xFF), kHouseBlue, QColor(0x8F, 0xBC, 0xF0), QColor(0x4A, 0x8E, 0xE0)},
+        {QColor(0x9C, 0xC4, 0xF4), QColor(0xB8, 0xD6, 0xFC), QColor(0x5E, 0x96, 0xDA), kDeepBlue},
+    };
+    const Look& look = looks[state == 0 ? 0 : (state == 1 ? 1 : 2)];
+    p.fillRect(img.rect(), Vertical(0, 40, look.top, look.bottom));
+    if (state == 2) // pressed in: a shadow under the top edge
+        p.fillRect(QRectF(0, 0, 800, 8), Vertical(0, 8, QColor(0, 0, 0, 50), QColor(0, 0, 0, 0)));
+    p.setPen(QPen(look.border, 1));
     p.drawLine(QPointF(0, 39.5), QPointF(800, 39.5));
     p.setPen(Qt::NoPen);
-    p.setBrush(accent);
+    p.setBrush(look.accent);
     p.drawRect(QRectF(0, 0, 5, 40));
     p.drawEllipse(QPointF(20, 20), 4, 4);
     p.end();

@@ -2,7 +2,6 @@
 
 #include "Paint.h"
 
-#include <QLinearGradient>
 #include <QRadialGradient>
 #include <QtMath>
 
@@ -41,13 +40,9 @@ void HalfGauge(QPainter& p, QPointF c, double r, const QString& low, const QStri
     p.setBrush(Qt::NoBrush);
     const QRectF arc(c.x() - r, c.y() - r, 2 * r, 2 * r);
     p.drawArc(arc, 0, 180 * 16);
-    if (redHigh) {
-        p.setPen(QPen(QColor(0xFF, 0x3B, 0x30), 5, Qt::SolidLine, Qt::FlatCap));
-        p.drawArc(arc, 0, 35 * 16);
-    } else {
-        p.setPen(QPen(QColor(0xFF, 0x3B, 0x30), 5, Qt::SolidLine, Qt::FlatCap));
-        p.drawArc(arc, 145 * 16, 35 * 16);
-    }
+    // The red zone at the end that means trouble: hot for the temperature, empty for the fuel.
+    p.setPen(QPen(QColor(0xFF, 0x3B, 0x30), 5, Qt::SolidLine, Qt::FlatCap));
+    p.drawArc(arc, redHigh ? 0 : 145 * 16, 35 * 16);
     p.setPen(QPen(QColor(0xD8, 0xE2, 0xEE), 2.5));
     for (int i = 0; i <= 4; ++i) {
         const double deg = 180 - 45.0 * i;
@@ -112,10 +107,7 @@ QImage DrawDashDiagram() {
     QImage img = NewCanvas(750, 1057, Qt::white);
     QPainter p(&img);
     Smooth(p);
-    QLinearGradient bg(0, 0, 0, 1057);
-    bg.setColorAt(0, QColor(0xEE, 0xF5, 0xFF));
-    bg.setColorAt(1, QColor(0xFF, 0xFF, 0xFF));
-    p.fillRect(img.rect(), bg);
+    p.fillRect(img.rect(), Vertical(0, 1057, QColor(0xEE, 0xF5, 0xFF), QColor(0xFF, 0xFF, 0xFF)));
 
     // Title
     TextIn(p, QRectF(0, 18, 750, 44), "汽车仪表盘与指示灯图解", Serif(32, true), kDeepBlue);
@@ -124,11 +116,8 @@ QImage DrawDashDiagram() {
 
     // Instrument cluster
     const QRectF cluster(22, 100, 706, 380);
-    QLinearGradient shell(0, cluster.top(), 0, cluster.bottom());
-    shell.setColorAt(0, QColor(0x3A, 0x42, 0x4E));
-    shell.setColorAt(1, QColor(0x1A, 0x1E, 0x25));
     p.setPen(QPen(QColor(0x8C, 0x98, 0xA8), 3));
-    p.setBrush(shell);
+    p.setBrush(Vertical(cluster.top(), cluster.bottom(), QColor(0x3A, 0x42, 0x4E), QColor(0x1A, 0x1E, 0x25)));
     p.drawRoundedRect(cluster, 60, 60);
     p.setPen(Qt::NoPen);
     p.setBrush(kPanel);
@@ -212,10 +201,7 @@ QImage DrawLightCard(Light light) {
     const LightInfo& info = InfoOf(light);
     QColor halo = info.colour;
     halo.setAlpha(70);
-    QRadialGradient glow(QPointF(150, 100), 95);
-    glow.setColorAt(0, halo);
-    glow.setColorAt(1, QColor(0, 0, 0, 0));
-    p.fillRect(img.rect(), glow);
+    p.fillRect(img.rect(), Glow(QPointF(150, 100), 95, halo));
     DrawLightSymbol(p, light, QRectF(85, 35, 130, 130), info.colour, QColor(0x22, 0x28, 0x31));
     p.end();
     return img;

@@ -4,8 +4,6 @@
 #include "Paint.h"
 #include "Signs.h"
 
-#include <QLinearGradient>
-
 namespace media {
 
 namespace {
@@ -32,10 +30,7 @@ QImage DrawTopicTile(int topic) {
     QImage img = NewCanvas(175, 120, Qt::white);
     QPainter p(&img);
     Smooth(p);
-    QLinearGradient g(0, 0, 0, 120);
-    g.setColorAt(0, QColor(0xF6, 0xFA, 0xFF));
-    g.setColorAt(1, kHouseBlue);
-    p.fillRect(img.rect(), g);
+    p.fillRect(img.rect(), Vertical(0, 120, QColor(0xF6, 0xFA, 0xFF), kHouseBlue));
     p.setPen(QPen(QColor(0x9C, 0xC2, 0xF0), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(0.5, 0.5, 174, 119), 8, 8);
