@@ -79,9 +79,10 @@ std::string Extract(const kvres::Table& table, const char* name, const char* ext
     const char* type = kvres::TypeOfExtension(*e);
     if (!type) return {};
 
-    // A file already there serves the request as it is: one existence test, no copy.
+    // A file already there serves the request as it is: one existence test, no copy. A folder under
+    // the name is no file, and none can be written in its place.
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) return path;
+    if (::lstat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? std::string() : path;
     if (errno != ENOENT) return {};
 
     const kvres::Resource* res = kvres::Find(table, *n, type);

@@ -161,6 +161,10 @@ TEST_F(DashDiagramPack, ExistingFileIsReturnedAsItIs) {
     // Even an empty file, and even when the name is not in the pack at all.
     WriteFile(cache_ / "Missing.png", "");
     EXPECT_EQ(Call("Missing", "PNG"), (cache_ / "Missing.png").string());
+    // A folder under the name is not a file: nothing to hand out, and it is left alone.
+    fs::create_directory(cache_ / "DASHDIAGRAM1.jpeg");
+    EXPECT_EQ(Call("DASHDIAGRAM1", "jpeg"), "");
+    EXPECT_TRUE(fs::is_directory(cache_ / "DASHDIAGRAM1.jpeg"));
 }
 
 TEST_F(DashDiagramPack, DeletedFileIsExtractedAgain) {
