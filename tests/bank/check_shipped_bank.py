@@ -216,13 +216,15 @@ def check_banks(subs, chapters, exam, finished, c):
                 continue
             seen = Counter(integer(r, "ChapterID") for r in rows)
             c.expect(all(n == 1 for n in seen.values()), "%s: a chapter passes the filter twice" % where)
-            drawn, pool, formats, drawn_formats = 0, set(), Counter(), Counter()
+            drawn, pool, own, formats, drawn_formats = 0, set(), set(), Counter(), Counter()
             for r in rows:
                 ch = integer(r, "ChapterID")
                 subject_of[ch] = subject
                 for f, prefix in FORMATS.items():
                     ids = by_cf[(ch, f)]
                     pool.update(ids)
+                    if integer(r, "AreaSubID") == -1:
+                        own.update(ids)
                     formats[f] += len(ids)
                     n = integer(r, prefix + "Count")
                     if n <= 0:
@@ -250,13 +252,14 @@ def check_banks(subs, chapters, exam, finished, c):
                 drawn += n
                 drawn_formats[f] += n
             c.expect(drawn == total, "%s: a paper draws %d questions, not %d" % (where, drawn, total))
-            c.expect(len(pool) >= least, "%s: %d questions available, fewer than %d" % (where, len(pool), least))
+            # Enough without the area's chapters too, so that any area keeps papers free of repeats.
+            c.expect(len(own) >= least, "%s: %d questions in the class rows, fewer than %d" % (where, len(own), least))
             wanted = (1, 2) if subject == 1 else (1, 2, 3)
             for f in wanted:
                 c.expect(formats[f] > 0 and drawn_formats[f] > 0, "%s: no format %d in practice or paper"
                          % (where, f))
-            c.note("%s: %d available (judgement %d, single %d, multiple %d); paper %d = %s"
-                   % (where, len(pool), formats[1], formats[2], formats[3], drawn,
+            c.note("%s: %d available, %d of them in class rows (judgement %d, single %d, multiple %d); "
+                   "paper %d = %s" % (where, len(pool), len(own), formats[1], formats[2], formats[3], drawn,
                       "+".join(str(drawn_formats[f]) for f in FORMATS)))
     c.expect(reset_paths, "no chapter whose fact count less its current count is below its paper count")
     c.note("reset path: %s" % sorted(reset_paths))
