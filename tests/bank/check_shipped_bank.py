@@ -107,7 +107,10 @@ def check_cipher(cipher, c):
         c.expect(cipher.decode(joined) == run, "letter codes of %s do not concatenate" % run)
     for plain in ("对", "错", "机动车驾驶人"):
         c.expect(cipher.decode(cipher.encode(plain)) == plain, "cipher round trip of %s" % plain)
-    c.expect(cipher.encode("A") != "A", "the cipher leaves text as it is")
+    # The documented codes: a changed key or alphabet would make every shipped bank unreadable.
+    for plain, code in (("A", "Yx"), ("ABCD", "YxTsFlJd"), ("对", "KaEx"), ("错", "AcKf")):
+        c.expect(cipher.encode(plain) == code and cipher.decode(code) == plain,
+                 "code of %s is not %s" % (plain, code))
 
 
 def check_questions(subs, chapters, cipher, c):
