@@ -338,8 +338,9 @@ bool TQuestionPage::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         if (!isInputFor(watched)) break;
-        if (pausing_) {
-            // The window takes no input while a marking pauses; it is handed on afterwards, in order.
+        // The window takes no input while a marking pauses; it is handed on afterwards, in order.
+        // Input that comes in while earlier held input is still being handed on queues behind it.
+        if (pausing_ || (handingOn_ && event != handingOnEvent_)) {
             heldInput_.push_back({QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone())});
             return true;
         }
@@ -367,9 +368,22 @@ void TQuestionPage::pause300() {
     QTimer::singleShot(300, this, [this] {
         pausing_ = false;
         finishMarking();
-        std::vector<HeldInput> held;
-        held.swap(heldInput_);
-        for (HeldInput& h : held)
-            if (h.target) QCoreApplication::postEvent(h.target, h.event.release());
+        handOnHeldInput();
     });
+}
+
+void TQuestionPage::handOnHeldInput() {
+    if (handingOn_) return;
+    handingOn_ = true;
+    // One event at a time, at once: an answer among them starts the next pause, and what is
+    // left waits for that one.
+    while (!pausing_ && !heldInput_.empty()) {
+        HeldInput h = std::move(heldInput_.front());
+        heldInput_.erase(heldInput_.begin());
+        if (!h.target) continue;
+        handingOnEvent_ = h.event.get();
+        QCoreApplication::sendEvent(h.target, h.event.get());
+        handingOnEvent_ = nullptr;
+    }
+    handingOn_ = false;
 }

@@ -156,6 +156,7 @@ private:
     void setRightAnswerShown(bool shown);
     void pause300();
     void finishMarking();
+    void handOnHeldInput();
     bool isInputFor(QObject* watched) const;
     bool clickIfUsable(QAbstractButton* b, bool needVisible);
 
@@ -166,4 +167,6 @@ private:
         std::unique_ptr<QEvent> event;
     };
     std::vector<HeldInput> heldInput_;
+    bool handingOn_ = false;
+    const QEvent* handingOnEvent_ = nullptr;
 };

@@ -21,7 +21,7 @@ constexpr int kClientWidth = 515;
 // Left edge of the media box inside the question panel; text keeps clear of it.
 constexpr int kMediaLeft = 558 - 16 - 4;
 constexpr int kLargestFont = 19;
-constexpr int kSmallestFont = 14;
+constexpr int kSmallestFont = 12;
 
 QString WithoutLineFeeds(QString s) {
     s.remove(QChar(10));

@@ -250,6 +250,42 @@ TEST_F(PageTest, KeysInABurstDuringThePauseAreHandledOneAfterAnother) {
     EXPECT_EQ(StoredAnswers(), 5);
 }
 
+// A key that comes from the window system while held keys are being handed on waits its turn:
+// otherwise "→" overtakes the held answer and the answer lands on the wrong question.
+TEST_F(PageTest, InputArrivingWhileHeldKeysAreHandedOnKeepsItsPlace) {
+    for (int i = 1; i <= 4; ++i)
+        bank.Add({i, 1, 1, QStringLiteral("判断%1").arg(i), QStringLiteral("对")});
+    Open();
+    LoadInOrder();
+    page->cbToNextSub->setChecked(false); // as in an exam: every move is a key
+    Release(Qt::Key_B);
+    ASSERT_TRUE(page->Pausing());
+    Release(Qt::Key_Right);
+    Release(Qt::Key_B);
+
+    // When the held "→" is handed on, the next "→" arrives.
+    struct Arrival : QObject {
+        QWidget* target = nullptr;
+        bool armed = true;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (armed && o == target && e->type() == QEvent::KeyRelease &&
+                static_cast<QKeyEvent*>(e)->key() == Qt::Key_Right) {
+                armed = false;
+                QKeyEvent next(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+                QApplication::sendEvent(target, &next);
+            }
+            return false;
+        }
+    } arrival;
+    arrival.target = page->sgSubList;
+    qApp->installEventFilter(&arrival);
+    QTRY_VERIFY_WITH_TIMEOUT(!arrival.armed && !page->Pausing() && page->CurSub == 3, 5000);
+    qApp->removeEventFilter(&arrival);
+    EXPECT_EQ(page->Subs[1].MyAnswer, QStringLiteral("对"));
+    EXPECT_EQ(page->Subs[2].MyAnswer, QStringLiteral("对")) << "the held answer is for question 2";
+    EXPECT_TRUE(page->Subs[3].MyAnswer.isEmpty());
+}
+
 TEST_F(PageTest, AClickDuringThePauseCountsAfterIt) {
     for (int i = 1; i <= 4; ++i)
         bank.Add({i, 1, 1, QStringLiteral("判断%1").arg(i), QStringLiteral("对")});
@@ -472,6 +508,32 @@ TEST_F(PageTest, BadQuestionsShowWithoutHarm) {
     page->btnOKClick();
     page->btnNextClick();
     EXPECT_TRUE(Stem().isEmpty());
+}
+
+// Four options of two lines each, as real banks have them, all fit the question panel: the last
+// one is not cut off at its bottom edge.
+TEST_F(PageTest, FourLongOptionsFitThePanel) {
+    const QString option =
+        QStringLiteral("立即开启危险报警闪光灯和示廓灯，逐步降低车速，与前车保持足够的安全距离，"
+                       "从最近的出口驶离高速公路，并在确认安全后再继续行驶");
+    QStringList options;
+    for (const QChar l : {u'A', u'B', u'C', u'D'})
+        options << option + l;
+    bank.Add(
+        {1, 1, 2, QStringLiteral("遇到这种情况，下列做法中哪个是正确的？"), QStringLiteral("A"), options});
+    bank.Add(
+        {2, 1, 3, QStringLiteral("遇到这种情况，下列做法中哪些是正确的？"), QStringLiteral("AB"), options});
+    Open();
+    LoadInOrder();
+    for (int n = 1; n <= 2; ++n) {
+        page->CurSub = n;
+        page->ShowQuestion(n);
+        const QRect last = page->lblQuestionD->geometry().translated(page->pnlQuestionClient->pos());
+        EXPECT_LE(last.bottom() + 1, page->pnlQuestion->height()) << "question " << n;
+        EXPECT_GE(page->lblQuestionD->height(),
+                  page->lblQuestionD->heightForWidth(page->lblQuestionD->width()))
+            << "question " << n;
+    }
 }
 
 TEST_F(PageTest, MediaComeFromTheSubjectsPackAndAreDeletedAfterShowing) {
