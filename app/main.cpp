@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
     // Building the window reads no table and shows no box, so it need not wait for the database;
     // it is shown only once the database is open.
     auto frmMain = std::make_unique<TfrmMain>();
+    // Style and native window too, so that showing it later only maps and paints it.
+    frmMain->ensurePolished();
+    frmMain->winId();
     opener.join();
     ClearMessageBoxSeam();
     for (const ShownBox& box : dataModuleBoxes)
