@@ -3,7 +3,7 @@
 //   bench_exam_paper --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include "BankBuilder.h"
 #include "Deployment.h"
-#include "ExamPaper.h"
+#include "ExamSetTarget.h"
 #include "MessageBox.h"
 #include "QuestionSet.h"
 #include "Random.h"
@@ -56,17 +56,6 @@ QString syntheticBank() {
     return text;
 }
 
-class SetTarget : public TExamPaperTarget {
-public:
-    void LoadQuestionSet(TLocalQuery& q) override {
-        subs = ReadQuestionSet(q, kModeExam, TDriverInfo.SubSubID);
-    }
-    int QuestionCount() const override { return ::QuestionCount(subs); }
-    void BeginQuestionSet() override {}
-    void DropExamPaper() override { subs = TSubs(1); }
-    TSubs subs{1};
-};
-
 void BM_BuildExamPaper(benchmark::State& state) {
     QTemporaryDir dir;
     DeploymentSettings d;
@@ -86,7 +75,7 @@ void BM_BuildExamPaper(benchmark::State& state) {
     TDriverInfo.SubSubID = 1;
     TDriverInfo.SubCarTypeID = 1;
     TDriverInfo.SubAreaID = 1;
-    SetTarget t;
+    TExamSetTarget t;
     for (auto _ : state) {
         if (!BuildExamPaper(t)) {
             state.SkipWithError("no paper");

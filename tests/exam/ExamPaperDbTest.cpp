@@ -2,6 +2,7 @@
 // questions, the resets, the extra parts, the fairness of the draw and the failures.
 #include "ExamBank.h"
 #include "ExamPaper.h"
+#include "ExamSetTarget.h"
 #include "FieldCipher.h"
 #include "LocalDatabase.h"
 #include "MessageBox.h"
@@ -282,18 +283,6 @@ TEST_F(ExamPaperDb, AFailingCompositionStopsBeforeAnyReset) {
     EXPECT_EQ(scalar("select count(*) from FinishedSub"), 5);
 }
 
-// Loads the paper as the question page does, options of choice questions shuffled.
-class ExamSetTarget : public TExamPaperTarget {
-public:
-    void LoadQuestionSet(TLocalQuery& q) override {
-        subs = ReadQuestionSet(q, kModeExam, TDriverInfo.SubSubID);
-    }
-    int QuestionCount() const override { return ::QuestionCount(subs); }
-    void BeginQuestionSet() override {}
-    void DropExamPaper() override { subs = TSubs(1); }
-    TSubs subs{1};
-};
-
 TEST_F(ExamPaperDb, ShuffledAnswersStillNameTheRightOptionTexts) {
     Source s;
     s.chapter(1).exam(1, 3, 1, -1, 4, 10, 10);
@@ -302,7 +291,7 @@ TEST_F(ExamPaperDb, ShuffledAnswersStillNameTheRightOptionTexts) {
     selectBank(3, 1, 7);
     std::map<int, std::set<QString>> firstOptionSeen;
     for (int round = 0; round < 30; ++round) {
-        ExamSetTarget t;
+        TExamSetTarget t;
         ASSERT_TRUE(BuildExamPaper(t));
         ASSERT_EQ(t.QuestionCount(), 24);
         for (std::size_t i = 1; i < t.subs.size(); ++i) {

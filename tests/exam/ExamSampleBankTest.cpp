@@ -1,38 +1,24 @@
 // Papers drawn from the shipped sample bank: every vehicle class gives a full paper in each
 // subject, judgement first, then single choice, then multiple choice, each by chapter.
 #include "Deployment.h"
-#include "ExamPaper.h"
+#include "ExamSetTarget.h"
 #include "MessageBox.h"
 #include "QuestionSet.h"
 #include "Random.h"
 #include "uDataModule.h"
 #include "uProc.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <tuple>
 
 namespace {
 
-class ExamSetTarget : public TExamPaperTarget {
-public:
-    void LoadQuestionSet(TLocalQuery& q) override {
-        subs = ReadQuestionSet(q, kModeExam, TDriverInfo.SubSubID);
-    }
-    int QuestionCount() const override { return ::QuestionCount(subs); }
-    void BeginQuestionSet() override {}
-    void DropExamPaper() override { subs = TSubs(1); }
-    TSubs subs{1};
-};
-
 TEST(ExamSampleBank, EveryClassGivesAFullOrderedPaperInBothSubjects) {
-    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/DriveDB.mdb");
-    if (!QFile::exists(shipped)) GTEST_SKIP() << "no sample bank at " << shipped.toStdString();
+    if (SampleBankPath().isEmpty()) GTEST_SKIP() << "the sample bank is not built";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::copy(shipped, dir.filePath(QStringLiteral("DriveDB.mdb"))));
+    ASSERT_TRUE(CopySampleBank(dir.path()));
     SetDeploymentForTests(ReadDeploymentSettings(QStringLiteral(KV_DEPLOYMENT_INI)));
     RecordingBoxes boxes;
     TdmMain dm(dir.path());
@@ -49,7 +35,7 @@ TEST(ExamSampleBank, EveryClassGivesAFullOrderedPaperInBothSubjects) {
             TDriverInfo.SubAreaID = 1; // the shipped selection
             // Several papers in a row, so that resets between papers are exercised too.
             for (int round = 0; round < 5; ++round) {
-                ExamSetTarget t;
+                TExamSetTarget t;
                 const std::string name =
                     "subject " + std::to_string(bank.subject) + ", class " + std::to_string(carType);
                 ASSERT_TRUE(BuildExamPaper(t)) << name;

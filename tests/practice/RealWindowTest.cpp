@@ -1,27 +1,18 @@
 // The built program in a real X window, driven with xdotool only: random practice answered by
 // keyboard, and a sequential answer that survives the program being killed right after it.
 // Screenshots are kept in tests/practice-shots beside the test binary for a look.
-#include "BankBuilder.h"
-#include "Deployment.h"
 #include "LocalDatabase.h"
+#include "RealProgram.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
-#include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Places in the main window (window coordinates): the question page starts at (168,108).
-constexpr int kPageX = 168, kPageY = 108;
-constexpr int kGridTop = kPageY + 424;
-const QPoint kRandomMenu(70, 306);
-const QPoint kSequentialMenu(70, 263);
+constexpr int kPageX = TRealProgram::kPageX, kPageY = TRealProgram::kPageY;
+const QPoint kRandomMenu = TRealProgram::kRandomMenu;
+const QPoint kSequentialMenu = TRealProgram::kSequentialMenu;
 
 // One judgement (对) and one single-choice (A) question.
 const char* kBank = R"(@chapter 1
@@ -54,119 +45,26 @@ answer: A
 explain: 疲劳时应当停车休息。
 )";
 
-QString Tool(const char* name) {
-    return QStandardPaths::findExecutable(QString::fromLatin1(name));
-}
-
-QString Exec(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") || Tool("xdotool").isEmpty() || Tool("import").isEmpty())
-            GTEST_SKIP() << "needs an X display, xdotool and import";
-        const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-        if (!QFile::exists(bin + QStringLiteral("/Karvello"))) GTEST_SKIP() << "the program is not built";
-        ASSERT_TRUE(dir.isValid());
-        prog = dir.filePath(QStringLiteral("prog"));
-        QDir().mkpath(prog);
-        QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
-        // A copy of the program folder, so the shipped database stays clean.
-        for (const QFileInfo& f : QDir(bin).entryInfoList(QDir::Files)) {
-            if (f.fileName() == u"DriveDB.mdb") continue;
-            ASSERT_TRUE(QFile::copy(f.absoluteFilePath(), prog + u'/' + f.fileName()));
-        }
-        QFile::setPermissions(prog + QStringLiteral("/Karvello"),
-                              QFile::permissions(bin + QStringLiteral("/Karvello")));
-        password = ReadDeploymentSettings(prog + QStringLiteral("/Deployment.ini")).databasePassword;
-        BankBuildOptions o;
-        o.password = password;
-        o.checkExamTotals = false;
-        const auto errors =
-            BuildBankFromText(QString::fromUtf8(kBank), prog + QStringLiteral("/DriveDB.mdb"), o);
-        ASSERT_TRUE(errors.empty()) << FormatBankError(errors.front()).toStdString();
-        shots = QCoreApplication::applicationDirPath() + QStringLiteral("/practice-shots");
-        QDir().mkpath(shots);
+        const QString why = TRealProgram::Unavailable();
+        if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+        const QString error = x.Prepare(QString::fromUtf8(kBank));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
-    void TearDown() override { Kill(); }
-
-    void Start() {
-        program = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
-        env.remove(QStringLiteral("KARVELLO_BOX_LOG"));
-        // An instance of its own: other tests may run the program at the same time.
-        const QString run = dir.filePath(QStringLiteral("run"));
-        QDir().mkpath(run);
-        QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
-        program->setProcessEnvironment(env);
-        program->start(prog + QStringLiteral("/Karvello"), {});
-        ASSERT_TRUE(program->waitForStarted());
-        // The main window: the visible 1020 x 760 window of the process.
-        for (int tries = 0; tries < 100 && window.isEmpty(); ++tries) {
-            const QStringList ids =
-                Exec(Tool("xdotool"),
-                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                      QString::number(program->processId()), QStringLiteral("--name"), QStringLiteral(".")})
-                    .split(u'\n', Qt::SkipEmptyParts);
-            for (const QString& id : ids)
-                if (Exec(Tool("xdotool"), {QStringLiteral("getwindowgeometry"), id})
-                        .contains(QStringLiteral("1020x760")))
-                    window = id;
-            if (window.isEmpty())
-                QThread::msleep(100); // polling for another process's window; nothing to wait on here
-        }
-        ASSERT_FALSE(window.isEmpty()) << "no main window";
-        // Without a window manager activation is refused; the focus is then given directly.
-        Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    }
-    void Kill() {
-        if (program && program->state() != QProcess::NotRunning) {
-            program->kill(); // SIGKILL: no close handling at all
-            program->waitForFinished(5000);
-        }
-        window.clear();
-    }
-    void Xdo(QStringList args) { Exec(Tool("xdotool"), args); }
-    void Click(QPoint p) {
-        Xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()),
-             QString::number(p.y()), QStringLiteral("click"), QStringLiteral("1")});
-    }
-    // Real key presses (XTEST) to the window that has the focus.
-    void Key(const QString& key) { Xdo({QStringLiteral("key"), key}); }
-    QImage Shot(const QString& name) {
-        const QString path = shots + u'/' + name + QStringLiteral(".png");
-        Exec(Tool("import"), {QStringLiteral("-window"), window, path});
-        return QImage(path);
-    }
-    // Waits until the window shows what `ok` looks for, and returns that screenshot.
+    void Start() { ASSERT_TRUE(x.Start()) << "no main window"; }
+    void Kill() { x.Kill(); }
+    void Click(QPoint p) { x.Click(p); }
+    void Key(const QString& key) { x.Key(key); }
     QImage ShotWhen(const QString& name, const std::function<bool(const QImage&)>& ok) {
-        QImage img;
-        for (int i = 0; i < 50; ++i) {
-            img = Shot(name);
-            if (!img.isNull() && ok(img)) break;
-            QThread::msleep(100); // another process draws; screenshots are all we can watch
-        }
-        return img;
+        return x.ShotWhen(name, ok);
     }
-    static QColor Cell(const QImage& img, int n) {
-        const int r = (n - 1) / 15, c = (n - 1) % 15;
-        return img.pixelColor(kPageX + 53 * c + 4, kGridTop + 25 * r + 4);
-    }
+    static QColor Cell(const QImage& img, int n) { return TRealProgram::Cell(img, n); }
     static bool MarkShows(const QImage& img) {
         for (int y = kPageY + 301; y < kPageY + 325; ++y)
-            for (int x = kPageX + 454; x < kPageX + 472; ++x) {
-                const QColor p = img.pixelColor(x, y);
-                if (p.red() > 200 && p.green() < 80 && p.blue() < 80) return true;
-            }
+            for (int x = kPageX + 454; x < kPageX + 472; ++x)
+                if (TRealProgram::IsRed(img.pixelColor(x, y))) return true;
         return false;
     }
     // Button A shows only on choice questions.
@@ -174,9 +72,7 @@ protected:
         return img.pixelColor(kPageX + 626 + 6, kPageY + 289 + 6) == QColor(0xF0, 0xFB, 0xFF);
     }
 
-    QTemporaryDir dir;
-    QString prog, shots, password, window;
-    std::unique_ptr<QProcess> program;
+    TRealProgram x{QStringLiteral("practice-shots")};
 };
 
 const QColor kSky(0xA6, 0xCA, 0xF0), kGreen(0xC0, 0xDC, 0xC0), kWhite(Qt::white);
@@ -228,7 +124,7 @@ TEST_F(RealWindow, SequentialAnswerSurvivesAKill) {
 
     {
         TLocalConnection c;
-        c.Open(prog + QStringLiteral("/DriveDB.mdb"), password);
+        c.Open(x.ProgramFolder() + QStringLiteral("/DriveDB.mdb"), x.DatabasePassword());
         TLocalQuery q;
         q.SQL = QStringLiteral("select MyAnswer from LastOrderSub where SubID=1");
         q.Open(c);
@@ -239,17 +135,7 @@ TEST_F(RealWindow, SequentialAnswerSurvivesAKill) {
     Start();
     Click(kSequentialMenu);
     // "是否要断续上次的顺序练习？" in its own window; Yes is the default button.
-    QProcess find;
-    find.start(Tool("xdotool"),
-               {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                QStringLiteral("--name"), QStringLiteral("^信息$")});
-    ASSERT_TRUE(find.waitForFinished(10000)) << "no resume question";
-    const QString box =
-        QString::fromUtf8(find.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).value(0);
-    ASSERT_FALSE(box.isEmpty());
-    Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
-    Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-    Key(QStringLiteral("Return"));
+    ASSERT_TRUE(x.AnswerBox()) << "no resume question";
     img = ShotWhen(QStringLiteral("9-resumed"), [](const QImage& i) { return Cell(i, 2) == kSky; });
     EXPECT_EQ(Cell(img, 2), kSky) << "resumed on the first unanswered question";
     EXPECT_EQ(Cell(img, 1), kGreen) << "the answer given before the kill";
