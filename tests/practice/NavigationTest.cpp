@@ -81,6 +81,26 @@ TEST_F(Navigation, QuestionModesShowThePageWithTheirTitles) {
     EXPECT_EQ(frm->pcMain->currentWidget(), frm->tsKeyboardSet);
 }
 
+// Every button by its padded caption: its page, and it alone drawn selected.
+TEST_F(Navigation, EachButtonShowsItsPageAndAloneIsSelected) {
+    const struct {
+        TMenuButton* button;
+        QWidget* page;
+    } cases[] = {
+        {frm->tb1d, frm->tsSubList}, {frm->tb1a, frm->tsSelectCarType}, {frm->tb1b, frm->tsList},
+        {frm->tb1c, frm->tsSubList}, {frm->tb1g, frm->tsSubList},       {frm->tb1j, frm->tsKeyboardSet},
+        {frm->tb2a, frm->tsList},    {frm->tb2b, frm->tsList},          {frm->tb1e, frm->tsMainPage},
+    };
+    for (const auto& c : cases) {
+        c.button->click();
+        const std::string name = c.button->objectName().toStdString();
+        EXPECT_EQ(frm->pcMain->currentWidget(), c.page) << name;
+        for (TMenuButton* b : frm->MenuButtons())
+            EXPECT_EQ(b->isTransparent(), b != c.button)
+                << name << " clicked, " << b->objectName().toStdString();
+    }
+}
+
 TEST_F(Navigation, AnEmptyBankLeavesThePreviousPage) {
     bank.Exec(QStringLiteral("update Sub set IsSurplus=1"));
     frm->tb1d->click();
