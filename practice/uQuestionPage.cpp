@@ -339,8 +339,9 @@ bool TQuestionPage::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyRelease:
         if (!isInputFor(watched)) break;
         // The window takes no input while a marking pauses; it is handed on afterwards, in order.
-        // Input that comes in while earlier held input is still being handed on queues behind it.
-        if (pausing_ || (handingOn_ && event != handingOnEvent_)) {
+        // Input that comes in while earlier held input is still being handed on queues behind it
+        // (unless a box that the handed-on input opened blocks the window anyway).
+        if (pausing_ || (handingOn_ && event != handingOnEvent_ && !QApplication::activeModalWidget())) {
             heldInput_.push_back({QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone())});
             return true;
         }
