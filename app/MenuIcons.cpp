@@ -1,9 +1,16 @@
 #include "MenuIcons.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -270,12 +277,54 @@ QImage DrawMenuIcon(int index, int size) {
     return img;
 }
 
-QIcon MenuIcon(int index) {
-    QIcon icon;
-    for (int size : {32, 64}) {
-        QImage img = DrawMenuIcon(index, size);
-        img.setDevicePixelRatio(size / 32.0);
-        icon.addPixmap(QPixmap::fromImage(img));
+namespace {
+
+// Draws an icon only at the sizes that are painted, when they are first painted: the start of the
+// program need not draw every icon at every device pixel ratio.
+class MenuIconEngine : public QIconEngine {
+public:
+    explicit MenuIconEngine(int index) : index_(index) {}
+
+    QIconEngine* clone() const override { return new MenuIconEngine(index_); }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(32, 32), QSize(64, 64)}; }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return side > 0 ? QSize(side, side) : QSize();
     }
-    return icon;
+    bool isNull() override { return false; }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        const int side = std::min(size.width(), size.height());
+        if (side <= 0) return {};
+        QPixmap& cached = drawn_[{side, mode == QIcon::Disabled || mode == QIcon::Selected ? int(mode) : 0}];
+        if (cached.isNull()) {
+            QImage img = DrawMenuIcon(index_, side);
+            img.setDevicePixelRatio(scale > 0 ? scale : 1.0);
+            cached = QPixmap::fromImage(img);
+            if (mode == QIcon::Disabled || mode == QIcon::Selected) {
+                QStyleOption opt;
+                opt.palette = QGuiApplication::palette();
+                cached = QApplication::style()->generatedIconPixmap(mode, cached, &opt);
+            }
+        }
+        return cached;
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap pm = scaledPixmap(rect.size() * dpr, mode, state, dpr);
+        painter->drawPixmap(rect, pm);
+    }
+
+private:
+    int index_;
+    std::map<std::pair<int, int>, QPixmap> drawn_; // by side in pixels and generated mode
+};
+
+} // namespace
+
+QIcon MenuIcon(int index) {
+    return QIcon(new MenuIconEngine(index));
 }

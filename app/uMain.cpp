@@ -32,6 +32,7 @@ TMenuButton {
     border-radius: 5px;
     background: transparent;
     color: #004080;
+    font-family: "宋体";
     font-weight: bold;
     font-size: 12px;
     padding-left: 8px;
@@ -169,7 +170,7 @@ void TfrmMain::BuildLayout() {
     menuPage->setContentsMargins(0, 0, 0, 0);
     tbMenu1 = new TMenuBar(tsMenu1);
     tbMenu1->setObjectName(QStringLiteral("tbMenu1"));
-    tbMenu1->setStyleSheet(QLatin1String(kMenuButtonStyle));
+    tbMenu1->setStyleSheet(QString::fromUtf8(kMenuButtonStyle));
     auto* bar = new QVBoxLayout(tbMenu1);
     bar->setContentsMargins(2, 15, 2, 0);
     bar->setSpacing(3);

@@ -12,10 +12,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLayout>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +88,10 @@ TEST_F(WindowTest, LayoutNamesAndFixedSize) {
     }
 
     frm.show();
+    // The first show selects 首页 by restyling it; every button keeps the Song face.
+    for (TMenuButton* b : buttons)
+        EXPECT_EQ(QFontInfo(b->font()).family(), QFontInfo(frm.font()).family())
+            << b->objectName().toStdString();
     EXPECT_EQ(frm.size(), QSize(1020, 760));
     EXPECT_EQ(frm.pnlHead->height(), 100);
     EXPECT_EQ(frm.pnlLeft->width(), 160);
@@ -176,4 +182,20 @@ TEST(MenuIcons, EveryMenuIconIsDrawnAndDistinct) {
         seen << img;
     }
     EXPECT_EQ(qAlpha(DrawMenuIcon(99, 32).pixel(16, 16)), 0);
+}
+
+TEST(MenuIcons, IconGivesTheDrawingAtEachPixelRatio) {
+    const QIcon icon = MenuIcon(3);
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{QSize(32, 32), QSize(64, 64)}));
+    for (qreal dpr : {1.0, 2.0}) {
+        const QPixmap pm = icon.pixmap(QSize(32, 32), dpr);
+        const int side = static_cast<int>(32 * dpr);
+        EXPECT_EQ(pm.size(), QSize(side, side)) << dpr;
+        EXPECT_EQ(pm.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), DrawMenuIcon(3, side))
+            << dpr;
+    }
+    const QImage normal = icon.pixmap(QSize(32, 32), 1.0).toImage();
+    const QImage disabled = icon.pixmap(QSize(32, 32), 1.0, QIcon::Disabled).toImage();
+    EXPECT_EQ(disabled.size(), QSize(32, 32));
+    EXPECT_NE(disabled.convertToFormat(normal.format()), normal);
 }
