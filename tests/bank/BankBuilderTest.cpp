@@ -420,7 +420,7 @@ TEST_F(ExamTotalsTest, PapersOfEveryClassAndAreaAddUp) {
     ASSERT_EQ(errors.size(), 1u) << Dump(errors);
     EXPECT_TRUE(
         errors[0].message.contains(QStringLiteral("subject 1, class 1, area 1: a paper draws 99 questions "
-                                                  "(chapters 89, extra parts 10), expected 100")))
+                                                  "(chapters 89, extra draws 10), expected 100")))
         << Dump(errors);
     EXPECT_EQ(errors[0].line, Lines(text.left(text.indexOf(QStringLiteral("@exam 1\n")))) + 1);
     // Without the totals check the same bank is written.

@@ -442,7 +442,7 @@ private:
         if (chaptersTotal + extrasTotal != expected)
             Error(classRow.at,
                   QStringLiteral("subject %1, class %2, area %3: a paper draws %4 questions (chapters %5, "
-                                 "extra parts %6), expected %7")
+                                 "extra draws %6), expected %7")
                       .arg(s)
                       .arg(c)
                       .arg(a)
