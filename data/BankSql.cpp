@@ -7,3 +7,17 @@ QString BankFilter(const QString& alias, int subject, int carType, int area) {
            QStringLiteral("AreaSubID=-1) or (") + a + QStringLiteral("CarTypeSubID=-1 and ") + a +
            QStringLiteral("AreaSubID=") + QString::number(area) + QStringLiteral(")) ");
 }
+
+std::vector<TExamPaperExtra> ExamPaperExtras(int area, int subject, int carType) {
+    const bool singleOnly = area == 5;
+    const bool both = area == 1 || (area >= 16 && area <= 32);
+    if (!singleOnly && !both) return {};
+    if (subject == 1) {
+        if (singleOnly) return {{5, 101, 2, 103}};
+        return {{5, 101, 1, 103}, {5, 101, 2, 103}};
+    }
+    const int chapter = carType == 1 ? 308 : 301;
+    const int excluded = carType == 1 ? 309 : 303;
+    if (singleOnly) return {{3, chapter, 2, excluded}};
+    return {{2, chapter, 1, excluded}, {3, chapter, 2, excluded}};
+}

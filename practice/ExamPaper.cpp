@@ -112,20 +112,6 @@ std::vector<QString> ExamResetStatements(const std::vector<TChapter>& chapters) 
     return out;
 }
 
-std::vector<TExamPaperExtra> ExamPaperExtras(int area, int subject, int carType) {
-    const bool singleOnly = area == 5;
-    const bool both = area == 1 || (area >= 16 && area <= 32);
-    if (!singleOnly && !both) return {};
-    if (subject == 1) {
-        if (singleOnly) return {{5, 101, 2, 103}};
-        return {{5, 101, 1, 103}, {5, 101, 2, 103}};
-    }
-    const int chapter = carType == 1 ? 308 : 301;
-    const int excluded = carType == 1 ? 309 : 303;
-    if (singleOnly) return {{3, chapter, 2, excluded}};
-    return {{2, chapter, 1, excluded}, {3, chapter, 2, excluded}};
-}
-
 QString ExamPaperSql(const std::vector<TChapter>& chapters, int area, int subject, int carType) {
     QString sql = QStringLiteral("select * from (");
     for (const TChapter& c : chapters) {

@@ -1,6 +1,8 @@
 #pragma once
 // The mock exam paper: the composition of the selected bank, the resets of the exclusion lists,
 // and the one statement that draws the whole paper at random, part by part.
+#include "BankSql.h"
+
 #include <QString>
 #include <vector>
 
@@ -40,18 +42,6 @@ bool ExamNeedsReset(const TChapter& chapter, int format);
 // The reset statements for a composition, in execution order: for each chapter and format that
 // needs it, the delete of its exclusions followed by the zeroing of its current count.
 std::vector<QString> ExamResetStatements(const std::vector<TChapter>& chapters);
-
-// A fixed draw from a special chapter that some areas add to every paper.
-struct TExamPaperExtra {
-    int Count = 0;
-    int ChapterID = 0;
-    int SubFormatID = 0;
-    int ExcludedUnderChapterID = 0; // the chapter whose FinishedSub rows the draw skips
-    bool operator==(const TExamPaperExtra&) const = default;
-};
-
-// The extra parts of a paper for the bank's area, subject and vehicle class, in statement order.
-std::vector<TExamPaperExtra> ExamPaperExtras(int area, int subject, int carType);
 
 // The paper statement: the chapter parts (at most N random questions per chapter and format, the
 // FinishedSub rows of that chapter skipped) and the extra parts, as one union ordered by format

@@ -1,5 +1,6 @@
 #include "BankCheck.h"
 
+#include "BankSql.h"
 #include "FieldCipher.h"
 
 #include <QDir>
@@ -232,7 +233,7 @@ private:
     // An area that no row names and that adds no extra part.
     int PlainArea(const std::set<int>& areas) const {
         int a = 0;
-        while (areas.count(a) || !ExamExtraParts(a, 1, 1).empty())
+        while (areas.count(a) || !ExamPaperExtras(a, 1, 1).empty())
             ++a;
         return a;
     }
@@ -423,10 +424,10 @@ private:
             }
         }
         int extrasTotal = 0;
-        for (const ExtraPart& x : ExamExtraParts(a, s, c)) {
-            extrasTotal += x.count;
-            const int avail = Eligible(x.chapter, x.format, x.excludedUnder);
-            if (avail < x.count)
+        for (const TExamPaperExtra& x : ExamPaperExtras(a, s, c)) {
+            extrasTotal += x.Count;
+            const int avail = Eligible(x.ChapterID, x.SubFormatID, x.ExcludedUnderChapterID);
+            if (avail < x.Count)
                 Error(
                     classRow.at,
                     QStringLiteral("subject %1, class %2, area %3: the extra part draws %4 %5 questions from "
@@ -434,9 +435,9 @@ private:
                         .arg(s)
                         .arg(c)
                         .arg(a)
-                        .arg(x.count)
-                        .arg(FormatName(x.format))
-                        .arg(x.chapter)
+                        .arg(x.Count)
+                        .arg(FormatName(x.SubFormatID))
+                        .arg(x.ChapterID)
                         .arg(avail));
         }
         if (chaptersTotal + extrasTotal != expected)
@@ -469,17 +470,6 @@ std::map<int, ChapterCounts> CountQuestions(const BankModel& model) {
     for (const QuestionRecord& q : model.questions)
         if (q.format >= 1 && q.format <= 3) ++r[q.chapter].all[q.format - 1];
     return r;
-}
-
-std::vector<ExtraPart> ExamExtraParts(int area, int subject, int carType) {
-    const int chapter = subject == 1 ? 101 : (carType == 1 ? 308 : 301);
-    const int excluded = subject == 1 ? 103 : (carType == 1 ? 309 : 303);
-    if (area == 5) return {{chapter, 2, subject == 1 ? 5 : 3, excluded}};
-    if (area == 1 || (area >= 16 && area <= 32)) {
-        if (subject == 1) return {{chapter, 1, 5, excluded}, {chapter, 2, 5, excluded}};
-        return {{chapter, 1, 2, excluded}, {chapter, 2, 3, excluded}};
-    }
-    return {};
 }
 
 void CheckBank(const BankModel& model, const BankBuildOptions& options, std::vector<BankError>& errors,

@@ -17,13 +17,3 @@ std::map<int, ChapterCounts> CountQuestions(const BankModel& model);
 // Checks the model; appends errors, and notes for what is merely unusual or was not checked.
 void CheckBank(const BankModel& model, const BankBuildOptions& options, std::vector<BankError>& errors,
                QStringList& notes);
-
-// The extra draws a paper of subject S, class C, area A adds: chapter, format, count and the
-// chapter whose FinishedSub rows exclude questions from the draw.
-struct ExtraPart {
-    int chapter;
-    int format;
-    int count;
-    int excludedUnder;
-};
-std::vector<ExtraPart> ExamExtraParts(int area, int subject, int carType);
