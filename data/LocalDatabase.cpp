@@ -50,10 +50,9 @@ constexpr std::size_t kSaltBytes = 16;
 // The key as SQLCipher's raw-key text, x'<hex>', which it takes without deriving anything.
 using RawKeyText = std::array<char, 2 * kKeyBytes + 3>;
 
-// Derives the page key ourselves, from HMAC states keyed once, faster than SQLCipher's own
-// derivation, which was the longest step of the program's start. False when the passphrase path must be
-// taken: an empty passphrase, one SQLCipher would read as a raw key itself, or a file too short to hold a
-// salt.
+// Derives the page key ourselves (several times faster than SQLCipher's own derivation, which is
+// most of the program's start). False when the passphrase path must be taken: an empty
+// passphrase, one SQLCipher would read as a raw key itself, or a file too short to hold a salt.
 bool deriveRawKey(const QString& path, const QByteArray& passphrase, RawKeyText& text) {
     if (passphrase.isEmpty() || passphrase.startsWith("x'") || passphrase.startsWith("X'")) return false;
     std::array<std::uint8_t, kSaltBytes> salt{};
