@@ -1,12 +1,10 @@
 #include "LocalDatabase.h"
 
-#include "FastKdf.h"
 #include "Random.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <array>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -39,41 +37,6 @@ void execSimple(sqlite3* db, const char* sql) {
         sqlite3_free(err);
         throw DbError(msg);
     }
-}
-
-// SQLCipher's page key: PBKDF2-HMAC-SHA1 of the passphrase over the salt in the file's first
-// bytes. Its settings stay SQLCipher's defaults, so files keyed with the passphrase anywhere open here.
-constexpr std::uint32_t kKdfIterations = 64000;
-constexpr std::size_t kKeyBytes = 32;
-constexpr std::size_t kSaltBytes = 16;
-
-// The key as SQLCipher's raw-key text, x'<hex>', which it takes without deriving anything.
-using RawKeyText = std::array<char, 2 * kKeyBytes + 3>;
-
-// Derives the page key ourselves (several times faster than SQLCipher's own derivation, which is
-// most of the program's start). False when the passphrase path must be taken: an empty
-// passphrase, one SQLCipher would read as a raw key itself, or a file too short to hold a salt.
-bool deriveRawKey(const QString& path, const QByteArray& passphrase, RawKeyText& text) {
-    if (passphrase.isEmpty() || passphrase.startsWith("x'") || passphrase.startsWith("X'")) return false;
-    std::array<std::uint8_t, kSaltBytes> salt{};
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) ||
-        f.read(reinterpret_cast<char*>(salt.data()), salt.size()) != static_cast<qint64>(salt.size()))
-        return false;
-    std::array<std::uint8_t, kKeyBytes> key{};
-    fastkdf::Pbkdf2HmacSha1(std::span(reinterpret_cast<const std::uint8_t*>(passphrase.constData()),
-                                      static_cast<std::size_t>(passphrase.size())),
-                            salt, kKdfIterations, key);
-    static constexpr char kHex[] = "0123456789abcdef";
-    text[0] = 'x';
-    text[1] = '\'';
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        text[2 + 2 * i] = kHex[key[i] >> 4];
-        text[3 + 2 * i] = kHex[key[i] & 15];
-    }
-    text[text.size() - 1] = '\'';
-    fastkdf::Wipe(key.data(), key.size());
-    return true;
 }
 
 } // namespace
@@ -111,13 +74,7 @@ void TLocalConnection::Open(const QString& path, const QString& password,
         throw DbError(msg);
     }
     QByteArray key = password.toUtf8();
-    RawKeyText raw{};
-    const bool keyed = deriveRawKey(path, key, raw)
-                           ? sqlite3_key(db, raw.data(), static_cast<int>(raw.size())) == SQLITE_OK
-                           : sqlite3_key(db, key.constData(), key.size()) == SQLITE_OK;
-    fastkdf::Wipe(raw.data(), raw.size());
-    fastkdf::Wipe(key.data(), static_cast<std::size_t>(key.size()));
-    if (!keyed) {
+    if (sqlite3_key(db, key.constData(), key.size()) != SQLITE_OK) {
         sqlite3_close_v2(db);
         throw DbError(QStringLiteral("cannot set the database key"));
     }
