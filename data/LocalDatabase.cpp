@@ -149,8 +149,8 @@ bool TField::AsBoolean() const {
 void TLocalQuery::Close() {
     active_ = false;
     names_.clear();
-    lowerNames_.clear();
-    rows_.clear();
+    cells_.clear();
+    rowCount_ = 0;
     pos_ = 0;
 }
 
@@ -190,29 +190,30 @@ void TLocalQuery::run(TLocalConnection& conn, bool keepRows) {
     sqlite3_progress_handler(db, 1000, progressCheck, &deadline);
 
     const int cols = sqlite3_column_count(st);
-    std::vector<std::vector<QVariant>> rows;
+    // One flat block of cells for the whole result: a row costs no allocation of its own.
+    std::vector<QVariant> cells;
+    std::size_t rowCount = 0;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (!keepRows) continue;
-        std::vector<QVariant> row(cols);
+        ++rowCount;
         for (int c = 0; c < cols; ++c) {
             switch (sqlite3_column_type(st, c)) {
             case SQLITE_INTEGER:
-                row[c] = QVariant(static_cast<qlonglong>(sqlite3_column_int64(st, c)));
+                cells.emplace_back(static_cast<qlonglong>(sqlite3_column_int64(st, c)));
                 break;
             case SQLITE_FLOAT:
-                row[c] = QVariant(sqlite3_column_double(st, c));
+                cells.emplace_back(sqlite3_column_double(st, c));
                 break;
             case SQLITE_NULL:
-                row[c] = QVariant();
+                cells.emplace_back();
                 break;
             default: {
                 const char* txt = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                row[c] = QVariant(QString::fromUtf8(txt, sqlite3_column_bytes(st, c)));
+                cells.emplace_back(QString::fromUtf8(txt, sqlite3_column_bytes(st, c)));
             }
             }
         }
-        rows.push_back(std::move(row));
     }
     sqlite3_progress_handler(db, 0, nullptr, nullptr);
     if (rc != SQLITE_DONE) {
@@ -222,20 +223,18 @@ void TLocalQuery::run(TLocalConnection& conn, bool keepRows) {
     }
     if (keepRows) {
         names_.reserve(cols);
-        for (int c = 0; c < cols; ++c) {
+        for (int c = 0; c < cols; ++c)
             names_.push_back(QString::fromUtf8(sqlite3_column_name(st, c)));
-            lowerNames_.push_back(names_.back().toLower());
-        }
-        rows_ = std::move(rows);
+        cells_ = std::move(cells);
+        rowCount_ = rowCount;
         active_ = true;
     }
     sqlite3_finalize(st);
 }
 
 int TLocalQuery::columnIndex(const QString& name) const {
-    const QString lower = name.toLower();
-    for (std::size_t i = 0; i < lowerNames_.size(); ++i)
-        if (lowerNames_[i] == lower) return static_cast<int>(i);
+    for (std::size_t i = 0; i < names_.size(); ++i)
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
     return -1;
 }
 
@@ -243,5 +242,5 @@ TField TLocalQuery::FieldByName(const QString& name) const {
     int i = columnIndex(name);
     if (i < 0) throw DbError(QStringLiteral("field %1 not found").arg(name));
     if (Eof()) throw DbError(QStringLiteral("no current row"));
-    return TField(&rows_[pos_][static_cast<std::size_t>(i)]);
+    return TField(&cells_[pos_ * names_.size() + static_cast<std::size_t>(i)]);
 }

@@ -64,11 +64,11 @@ public:
     void Close();
     bool Active() const { return active_; }
 
-    int RecordCount() const { return static_cast<int>(rows_.size()); }
-    bool Eof() const { return pos_ >= rows_.size(); }
+    int RecordCount() const { return static_cast<int>(rowCount_); }
+    bool Eof() const { return pos_ >= rowCount_; }
     void First() { pos_ = 0; }
     void Next() {
-        if (pos_ < rows_.size()) ++pos_;
+        if (pos_ < rowCount_) ++pos_;
     }
     bool HasField(const QString& name) const { return columnIndex(name) >= 0; }
     // Throws DbError for an unknown field or when no row is current.
@@ -78,9 +78,9 @@ public:
 private:
     void run(TLocalConnection& conn, bool keepRows);
     int columnIndex(const QString& name) const;
-    std::vector<QString> names_; // as the statement names them
-    std::vector<QString> lowerNames_;
-    std::vector<std::vector<QVariant>> rows_;
+    std::vector<QString> names_;  // as the statement names them
+    std::vector<QVariant> cells_; // row after row, names_.size() cells each
+    std::size_t rowCount_ = 0;
     std::size_t pos_ = 0;
     bool active_ = false;
 };
