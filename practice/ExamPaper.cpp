@@ -61,14 +61,11 @@ int TChapter::FactCount(int format) const {
 }
 
 QString ExamCompositionSql(int subject, int carType, int area) {
-    return QStringLiteral(
-               "select c.ChapterID,c.ChapterMark,e.JudgeCount,e.OneCount,e.MoreCount,"
-               "e.JudgeCurCount,e.OneCurCount,e.MoreCurCount,"
-               "e.JudgeFactCount,e.OneFactCount,e.MoreFactCount "
-               "from Chapter c inner join ExamInfo e on c.ChapterID=e.ChapterID where e.SubjectID=") +
-           num(subject) + QStringLiteral(" and ((e.CarTypeSubID=") + num(carType) +
-           QStringLiteral(" and e.AreaSubID=-1) or (e.CarTypeSubID=-1 and e.AreaSubID=") + num(area) +
-           QStringLiteral(")) order by c.ChapterID");
+    return QStringLiteral("select c.ChapterID,c.ChapterMark,e.JudgeCount,e.OneCount,e.MoreCount,"
+                          "e.JudgeCurCount,e.OneCurCount,e.MoreCurCount,"
+                          "e.JudgeFactCount,e.OneFactCount,e.MoreFactCount "
+                          "from Chapter c inner join ExamInfo e on c.ChapterID=e.ChapterID where ") +
+           BankFilter(QStringLiteral("e"), subject, carType, area) + QStringLiteral("order by c.ChapterID");
 }
 
 std::vector<TChapter> ReadExamComposition(TLocalQuery& q) {
