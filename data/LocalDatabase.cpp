@@ -159,7 +159,6 @@ void TLocalQuery::Open(TLocalConnection& conn) {
 }
 
 void TLocalQuery::ExecSQL(TLocalConnection& conn) {
-    Close();
     run(conn, false);
 }
 
