@@ -56,11 +56,9 @@ bool TQuestionPage::showMedia(const TSub& sub) {
         imgSubPic->hide();
         imgSubPic->Clear();
         sfSubMovie->show();
+        // SetMovie starts a movie it could open.
         sfSubMovie->SetMovie(path);
-        if (sfSubMovie->HasMovie()) {
-            sfSubMovie->Play();
-            shown = true;
-        }
+        shown = sfSubMovie->HasMovie();
     } else {
         sfSubMovie->Stop();
         sfSubMovie->hide();
