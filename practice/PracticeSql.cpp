@@ -2,6 +2,7 @@
 
 #include "BankSql.h"
 #include "RunLocalQuery.h"
+#include "Schema.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ QString DropProgressSql() {
 }
 
 QString CreateProgressSql() {
-    return QStringLiteral(
-        "create table LastOrderSub(SubID integer, MyAnswer varchar(50), SubjectID integer)");
+    return QString::fromLatin1(kCreateLastOrderSub);
 }
 
 QString ResumeCheckSql(int subject) {
