@@ -242,7 +242,6 @@ void TfrmMain::FormShow() {
         LoadMediaJpeg(imgHead, QStringLiteral("Head"));
         LoadMediaJpeg(imgMainPage, QStringLiteral("MainPage"));
         tb1e->setTransparent(false);
-        pcMenu->setCurrentWidget(tsMenu1);
         HeadPaneUrl = TURLInfo.HeadURL;
         MainPagePaneUrl = TURLInfo.MainPageURL;
         ShowHeadPane(false, QString());
