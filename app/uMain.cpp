@@ -1,6 +1,8 @@
 #include "uMain.h"
 
+#include "AnswerKeys.h"
 #include "CacheFolder.h"
+#include "KeySettings.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "Panel.h"
@@ -271,6 +273,10 @@ void TfrmMain::FormResize() {
 
 void TfrmMain::ReadUrlInfo() {
     TURLInfo = ReadUrlInfoFrom(SettingsFilePath(), Deployment());
+}
+
+void TfrmMain::ReadKeySettings() {
+    AnswerKeys = ReadKeySettingsFrom(SettingsFilePath());
 }
 
 void TfrmMain::ReadDriverInfo() {

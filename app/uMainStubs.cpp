@@ -13,9 +13,6 @@ void TfrmMain::InstallMovieClickHook() {}
 // The notification-area icon: "A" adds it, "D" removes it.
 void TfrmMain::SetTrayIcon(const QString& mode) { Q_UNUSED(mode); }
 
-// The answer keys of section Keyboard.
-void TfrmMain::ReadKeySettings() {}
-
 namespace {
 // The picture fills its pane and shows; the web pane stays hidden.
 void showPicture(QWidget* pane, TPictureBox* picture, QWidget* web) {

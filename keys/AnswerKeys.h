@@ -12,6 +12,7 @@ struct TAnswerKeys {
     int KeyWrong = -1;
     int KeyLast = -1;
     int KeyNext = -1;
+    bool operator==(const TAnswerKeys&) const = default;
 };
 
 // The key map in force; all keys none until the settings are read.

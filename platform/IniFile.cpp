@@ -197,10 +197,18 @@ QStringList IniFile::Keys(const QString& section) const {
 }
 
 bool IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    const QString s = section.trimmed(), k = key.trimmed();
-    if (s.isEmpty() || k.isEmpty() || !oneLine(s) || !oneLine(k) || !oneLine(value) || s.contains(u']') ||
-        k.contains(u'=') || k.startsWith(u'[') || k.startsWith(u';'))
-        return false;
+    return WriteEntries(section, {{key, value}});
+}
+
+bool IniFile::WriteEntries(const QString& section, const std::vector<std::pair<QString, QString>>& entries) {
+    const QString s = section.trimmed();
+    if (s.isEmpty() || !oneLine(s) || s.contains(u']')) return false;
+    for (const auto& [key, value] : entries) {
+        const QString k = key.trimmed();
+        if (k.isEmpty() || !oneLine(k) || !oneLine(value) || k.contains(u'=') || k.startsWith(u'[') ||
+            k.startsWith(u';'))
+            return false;
+    }
 
     load();
     // Line ends follow the file; a new file gets Windows line ends.
@@ -211,49 +219,55 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
             break;
         }
 
-    std::vector<Line> lines = lines_;
-    Line entry;
-    entry.kind = Line::Entry;
-    entry.name = k;
-    entry.value = value.trimmed();
-    entry.ending = eol;
+    const std::vector<Line> before = lines_;
+    for (const auto& [key, value] : entries) {
+        const QString k = key.trimmed();
+        Line entry;
+        entry.kind = Line::Entry;
+        entry.name = k;
+        entry.value = value.trimmed();
+        entry.ending = eol;
 
-    int sec = findSection(s);
-    if (sec >= 0) {
-        int at = findKey(sec, k);
-        if (at >= 0) {
-            Line& old = lines[static_cast<std::size_t>(at)];
-            entry.name = old.name; // keep the spelling already on disk
-            entry.ending = old.ending;
-            entry.raw = encodeGbk(entry.name + u'=' + value);
-            old = entry;
+        int sec = findSection(s);
+        if (sec >= 0) {
+            int at = findKey(sec, k);
+            if (at >= 0) {
+                Line& old = lines_[static_cast<std::size_t>(at)];
+                entry.name = old.name; // keep the spelling already on disk
+                entry.ending = old.ending;
+                entry.raw = encodeGbk(entry.name + u'=' + value);
+                old = entry;
+            } else {
+                // After the last entry of the section, before any blank or comment lines that follow it.
+                std::size_t pos = static_cast<std::size_t>(sec) + 1;
+                for (std::size_t i = pos; i < lines_.size() && lines_[i].kind != Line::Section; ++i)
+                    if (lines_[i].kind == Line::Entry) pos = i + 1;
+                if (lines_[pos - 1].ending.isEmpty()) lines_[pos - 1].ending = eol;
+                entry.raw = encodeGbk(k + u'=' + value);
+                lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(pos), entry);
+            }
         } else {
-            // After the last entry of the section, before any blank or comment lines that follow it.
-            std::size_t pos = static_cast<std::size_t>(sec) + 1;
-            for (std::size_t i = pos; i < lines.size() && lines[i].kind != Line::Section; ++i)
-                if (lines[i].kind == Line::Entry) pos = i + 1;
-            if (lines[pos - 1].ending.isEmpty()) lines[pos - 1].ending = eol;
+            if (!lines_.empty() && lines_.back().ending.isEmpty()) lines_.back().ending = eol;
+            Line head;
+            head.kind = Line::Section;
+            head.name = s;
+            head.raw = encodeGbk(u'[' + s + u']');
+            head.ending = eol;
+            lines_.push_back(head);
             entry.raw = encodeGbk(k + u'=' + value);
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pos), entry);
+            lines_.push_back(entry);
         }
-    } else {
-        if (!lines.empty() && lines.back().ending.isEmpty()) lines.back().ending = eol;
-        Line head;
-        head.kind = Line::Section;
-        head.name = s;
-        head.raw = encodeGbk(u'[' + s + u']');
-        head.ending = eol;
-        lines.push_back(head);
-        entry.raw = encodeGbk(k + u'=' + value);
-        lines.push_back(entry);
     }
 
     QByteArray out;
-    for (const Line& l : lines)
+    for (const Line& l : lines_)
         out += l.raw + l.ending;
     QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(out) != out.size() || !f.commit()) return false;
+    const bool written = f.open(QIODevice::WriteOnly) && f.write(out) == out.size() && f.commit();
+    if (!written) {
+        lines_ = before;
+        return false;
+    }
     load();
     return true;
 }

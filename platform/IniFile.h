@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 // Largest string a read gives back, in characters (a 2048-character buffer with its terminator).
@@ -48,6 +49,8 @@ public:
     // written; then nothing changes.
     bool WriteString(const QString& section, const QString& key, const QString& value);
     bool WriteInteger(const QString& section, const QString& key, int value);
+    // Several entries of one section in one replacement of the file: all are written or none.
+    bool WriteEntries(const QString& section, const std::vector<std::pair<QString, QString>>& entries);
 
     const QString& FileName() const { return path_; }
 
