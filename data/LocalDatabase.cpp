@@ -121,6 +121,41 @@ void TLocalConnection::Create(const QString& path, const QString& password) {
     configure();
 }
 
+int TLocalConnection::LastErrorCode() const {
+    return db_ ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN;
+}
+
+bool TLocalConnection::FileMoved() const {
+    if (!db_) return false;
+    int moved = 0;
+    return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+QString WriteFailureReason(int errorCode, bool fileMoved) {
+    if (fileMoved || errorCode == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("数据库文件在程序运行时被替换或删除");
+    switch (errorCode & 0xff) {
+    case SQLITE_READONLY:
+        return QStringLiteral("数据库文件是只读的");
+    case SQLITE_FULL:
+        return QStringLiteral("磁盘空间已满");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("数据库正被其他程序占用");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("没有写入数据库文件的权限");
+    case SQLITE_IOERR:
+        return QStringLiteral("读写数据库文件时出错");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("数据库文件已损坏");
+    default:
+        return QStringLiteral("数据库拒绝写入");
+    }
+}
+
 int TField::AsInteger() const {
     if (IsNull()) return 0;
     bool ok = false;

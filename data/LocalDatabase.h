@@ -29,6 +29,11 @@ public:
     void Close();
     bool Connected() const { return db_ != nullptr; }
     sqlite3* handle() const { return db_; }
+    // The extended result code of the last statement that failed on this connection.
+    int LastErrorCode() const;
+    // The open file was renamed over or deleted since it was opened: writes no longer reach the
+    // file that the program folder holds.
+    bool FileMoved() const;
 
     // Default time-out of statements run through queries, in milliseconds.
     int commandTimeoutMs = 30000;
@@ -39,6 +44,10 @@ private:
 };
 
 class TLocalQuery;
+
+// Why a write did not reach the database, in words for the learner: from the extended result code
+// of the failing statement, or the replaced file.
+QString WriteFailureReason(int errorCode, bool fileMoved);
 
 // A field of the current row of an open query, read the way the forms read it.
 class TField {

@@ -22,6 +22,21 @@ bool ExecuteQuietly(const QString& sql) {
 
 } // namespace
 
+void TQuestionPage::recordProgress(const QString& answer, int subID) {
+    // Not retried and not a box per answer; but the learner hears once per set that the progress
+    // is not being kept, and why.
+    if (!dmMain) return;
+    const bool written = ExecuteQuietly(RecordAnswerSql(answer, subID));
+    const bool moved = dmMain->adocLocal.FileMoved();
+    if ((written && !moved) || progressLossTold_) return;
+    progressLossTold_ = true;
+    const QString why = WriteFailureReason(written ? 0 : dmMain->adocLocal.LastErrorCode(), moved);
+    ShowMessageBox(this,
+                   QStringLiteral("答题记录无法保存（") + why +
+                       QStringLiteral("），本次顺序练习的答案不会保留，下次将从上次保存的位置继续。"),
+                   BoxIcon::Error);
+}
+
 void TQuestionPage::btnAClick(QAbstractButton* sender) {
     if (!validCur() || !sender) return;
     TSub& sub = Subs[static_cast<std::size_t>(CurSub)];
@@ -41,7 +56,7 @@ void TQuestionPage::btnAClick(QAbstractButton* sender) {
     lblMyAnswer1->setText(caption);
     lblMyAnswer1->adjustSize();
     // Sequential progress is in the database the moment the answer is given.
-    if (SubMode == kModeSequential) ExecuteQuietly(RecordAnswerSql(caption, sub.SubID));
+    if (SubMode == kModeSequential) recordProgress(caption, sub.SubID);
     MarkCurrentAnswer();
 }
 
@@ -50,7 +65,7 @@ void TQuestionPage::btnOKClick() {
     TSub& sub = Subs[static_cast<std::size_t>(CurSub)];
     if (sub.SubFormatID != 3) return;
     sub.MyAnswer = lblMyAnswer1->text();
-    if (SubMode == kModeSequential) ExecuteQuietly(RecordAnswerSql(sub.MyAnswer, sub.SubID));
+    if (SubMode == kModeSequential) recordProgress(sub.MyAnswer, sub.SubID);
     if (sub.MyAnswer != sub.RightAnswer() && ExecuteQuietly(MarkWrongSql(sub.SubID))) sub.WrongMark = true;
     MarkCurrentAnswer();
 }

@@ -27,10 +27,27 @@ bool Run(const QString& sql, const char* mode) {
     return RunLocalQuery(dmMain->adoqSub, sql, QString::fromLatin1(mode), true);
 }
 
+// A fresh start discards all stored progress, then stores the bank's questions unanswered, in one
+// transaction: the new progress is stored whole or not at all. Returns 0, or the result code of
+// the failing step (rolled back: the old progress stays).
+int StoreFreshProgress(const TBankScope& bank) {
+    if (!dmMain) return -1;
+    auto quiet = [](const QString& sql) {
+        return RunLocalQuery(dmMain->adoqSub, sql, QStringLiteral("execute"), false);
+    };
+    if (quiet(QStringLiteral("begin")) && quiet(DropProgressSql()) && quiet(CreateProgressSql()) &&
+        quiet(FillProgressSql(bank)) && quiet(QStringLiteral("commit")))
+        return 0;
+    const int code = dmMain->adocLocal.LastErrorCode();
+    quiet(QStringLiteral("rollback"));
+    return code == 0 ? -1 : code;
+}
+
 } // namespace
 
 void TQuestionPage::LoadQuestionSet(TLocalQuery& q) {
     Subs = ReadQuestionSet(q, SubMode, TDriverInfo.SubSubID);
+    progressLossTold_ = false;
     const int n = QuestionTotal();
     pbPlan->SetTotalParts(n);
     sgSubList->SetCells(GridRowCount(n), n);
@@ -64,14 +81,13 @@ bool TQuestionPage::LoadPracticeSet(const QString& extraCondition, int order) {
 
 bool TQuestionPage::LoadSequentialSet(bool resume) {
     const TBankScope bank = SelectedBank();
-    if (!resume) {
-        // A fresh start discards all stored progress, then stores the bank's questions unanswered.
-        // One transaction: the new progress is stored whole, with one write to the disk.
-        const bool inTransaction = Run(QStringLiteral("begin"), "execute");
-        Run(DropProgressSql(), "execute");
-        Run(CreateProgressSql(), "execute");
-        Run(FillProgressSql(bank), "execute");
-        if (inTransaction) Run(QStringLiteral("commit"), "execute");
+    if (const int failed = resume ? 0 : StoreFreshProgress(bank); failed != 0) {
+        // The old progress is still in the database: say so rather than show a fresh start.
+        ShowMessageBox(this,
+                       QStringLiteral("未能重新开始顺序练习（") + WriteFailureReason(failed, false) +
+                           QStringLiteral("），上次的练习记录仍然保留。"),
+                       BoxIcon::Error);
+        return false;
     }
     if (!Run(resume ? ResumeSetSql(bank) : FreshSetSql(bank), "open")) return false;
     TLocalQuery& q = dmMain->adoqSub;

@@ -27,11 +27,16 @@ QString CountedTitle(const QString& mode, int n) {
     return mode + QStringLiteral("（共计") + QString::number(n) + QStringLiteral("题）");
 }
 
-// The progress table exists (a missing one means: nothing to resume).
-bool ProgressTableExists() {
-    return dmMain &&
-           RunLocalQuery(dmMain->adoqSub, ProgressTableExistsSql(), QStringLiteral("open"), false) &&
-           dmMain->adoqSub.RecordCount() > 0;
+enum class TProgressTable { Present, Absent, Unknown };
+
+// Whether the progress table exists. Only a table that is really absent means "nothing to resume";
+// a check that fails has shown the runner's box and decides nothing.
+TProgressTable ProgressTable() {
+    if (!dmMain || !RunLocalQuery(dmMain->adoqSub, ProgressTableExistsSql(), QStringLiteral("open"), true))
+        return TProgressTable::Unknown;
+    const bool present = dmMain->adoqSub.RecordCount() > 0;
+    dmMain->adoqSub.Close();
+    return present ? TProgressTable::Present : TProgressTable::Absent;
 }
 
 } // namespace
@@ -49,7 +54,9 @@ bool StartSequentialPractice(TQuestionPage& page) {
     page.SetModeButtons(QStringLiteral("练习"));
     bool resume = false;
     // Without a progress table there is nothing to resume: a fresh start creates it.
-    if (ProgressTableExists()) {
+    const TProgressTable table = ProgressTable();
+    if (table == TProgressTable::Unknown) return false;
+    if (table == TProgressTable::Present) {
         if (!dmMain || !RunLocalQuery(dmMain->adoqSub, ResumeCheckSql(TDriverInfo.SubSubID),
                                       QStringLiteral("open"), true))
             return false;

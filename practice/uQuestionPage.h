@@ -156,12 +156,15 @@ private:
     void setRightAnswerShown(bool shown);
     void pause300();
     void finishMarking();
+    // Stores a sequential-practice answer; tells once per set when it could not be stored.
+    void recordProgress(const QString& answer, int subID);
     void handOnHeldInput();
     bool isInputFor(QObject* watched) const;
     bool clickIfUsable(QAbstractButton* b, bool needVisible);
 
     bool pausing_ = false;
-    int markerStyle_ = 0; // 1 single-choice letters, 2 check boxes
+    bool progressLossTold_ = false; // this set's learner was told that answers are not kept
+    int markerStyle_ = 0;           // 1 single-choice letters, 2 check boxes
     struct HeldInput {
         QPointer<QObject> target;
         std::unique_ptr<QEvent> event;
