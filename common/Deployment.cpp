@@ -1,8 +1,8 @@
 #include "Deployment.h"
 
+#include "IniFile.h"
 #include "ProgramFolder.h"
 
-#include <QSettings>
 #include <optional>
 
 namespace {
@@ -10,21 +10,29 @@ std::optional<DeploymentSettings>& current() {
     static std::optional<DeploymentSettings> s;
     return s;
 }
+
+// A text entry; an empty or missing one keeps the shipped value.
+void readText(const IniFile& ini, const char* section, const char* key, QString& value) {
+    const QString v = ini.ReadString(QString::fromLatin1(section), QString::fromLatin1(key), QString());
+    if (!v.isEmpty()) value = v;
+}
 } // namespace
 
 DeploymentSettings ReadDeploymentSettings(const QString& path) {
+    // The same reader and rules as Configure.ini: names without regard to case, the value whole
+    // (commas and semicolons are part of it), a missing file or entry gives the shipped value.
     DeploymentSettings d;
-    QSettings ini(path, QSettings::IniFormat);
-    d.databasePassword = ini.value(QStringLiteral("Database/Password")).toString();
-    d.serverHost = ini.value(QStringLiteral("Server/Host")).toString();
-    bool ok = false;
-    int port = ini.value(QStringLiteral("Server/Port")).toInt(&ok);
-    if (ok && port > 0 && port < 65536) d.serverPort = port;
-    int timeout = ini.value(QStringLiteral("Server/ConnectTimeoutMs")).toInt(&ok);
-    if (ok && timeout > 0) d.serverConnectTimeoutMs = timeout;
-    d.bannerBase = ini.value(QStringLiteral("Web/BannerBase")).toString();
-    if (!d.bannerBase.isEmpty() && !d.bannerBase.endsWith(u'/')) d.bannerBase += u'/';
-    d.siteHost = ini.value(QStringLiteral("Web/SiteHost")).toString();
+    const IniFile ini(path);
+    readText(ini, "Database", "Password", d.databasePassword);
+    readText(ini, "Server", "Host", d.serverHost);
+    const int port = ini.ReadInteger(QStringLiteral("Server"), QStringLiteral("Port"), d.serverPort);
+    if (port > 0 && port < 65536) d.serverPort = port;
+    const int timeout = ini.ReadInteger(QStringLiteral("Server"), QStringLiteral("ConnectTimeoutMs"),
+                                        d.serverConnectTimeoutMs);
+    if (timeout > 0) d.serverConnectTimeoutMs = timeout;
+    readText(ini, "Web", "BannerBase", d.bannerBase);
+    if (!d.bannerBase.endsWith(u'/')) d.bannerBase += u'/';
+    readText(ini, "Web", "SiteHost", d.siteHost);
     return d;
 }
 

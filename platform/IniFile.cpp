@@ -82,7 +82,8 @@ bool ParseProfileInt(const QString& text, int& value) {
         v = v * base + d;
         if (v > qint64(std::numeric_limits<int>::max()) + 1) return false;
     }
-    if (digits == 0) return false;
+    // The whole value is the number: "12abc" is no integer.
+    if (digits == 0 || i != t.size()) return false;
     if (negative) v = -v;
     if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()) return false;
     value = static_cast<int>(v);

@@ -8,9 +8,9 @@
 //  - a string value is cut to 2047 characters;
 //  - lines before the first section, comment lines (";" first) and lines without "=" are no entries;
 //  - of duplicate sections or keys, the first one counts.
-// Integers: the trimmed value is read like Windows reads a profile integer: an optional sign, then
-// decimal digits (or "0x" and hex digits), up to the first other character ("12abc" reads 12). A value
-// without a leading digit, or one outside the 32-bit range, is no integer and gives the default.
+// Integers: the trimmed value must be a whole integer: an optional sign, then decimal digits (or "0x"
+// and hex digits), and nothing else. Anything else ("12abc", "0xZ", "abc"), or a value outside the
+// 32-bit range, is no integer and gives the default.
 //
 // Writing replaces the first matching entry line, or adds the entry at the end of its section, or
 // adds the section at the end of the file; every other byte of the file stays as it was. The file is

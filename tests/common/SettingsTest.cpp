@@ -1,5 +1,6 @@
 // Section DriverInfo and URL of Configure.ini, and the caption built from them.
 #include "Settings.h"
+#include "Deployment.h"
 #include "IniFile.h"
 
 #include <QFile>
@@ -61,13 +62,13 @@ TEST_F(SettingsTest, CaptionForDriverInfoSections) {
 }
 
 TEST_F(SettingsTest, DriverInfoFieldsAndDefaults) {
-    write(QStringLiteral("[DriverInfo]\nName=张三\nID=110\nSubSubID=3\nSubAreaID=-1\nSubAreaName=北京市\n"
+    write(QStringLiteral("[DriverInfo]\nName=张三\nID=110\nSubSubID=3\nSubAreaID=3abc\nSubAreaName=北京市\n"
                          "SubCarTypeID=abc\nSubCarTypeName=小车类\nSubCarTypeDesc=C1/C2/C3/C4/C5\n"));
     TDriverInfoRecord d = ReadDriverInfoFrom(path());
     EXPECT_EQ(d.Name, QStringLiteral("张三"));
     EXPECT_EQ(d.ID, QStringLiteral("110"));
     EXPECT_EQ(d.SubSubID, 3);
-    EXPECT_EQ(d.SubAreaID, -1);
+    EXPECT_EQ(d.SubAreaID, 1);    // "3abc" is no integer: the default
     EXPECT_EQ(d.SubCarTypeID, 1); // not a number: the default
     EXPECT_EQ(d.SubCarTypeDesc, QStringLiteral("C1/C2/C3/C4/C5"));
 
@@ -107,4 +108,35 @@ TEST_F(SettingsTest, FileNameIgnoresCase) {
     f.close();
     EXPECT_EQ(SettingsFilePath(dir.path()), dir.filePath(QStringLiteral("configure.INI")));
     EXPECT_EQ(ReadDriverInfoFrom(SettingsFilePath(dir.path())).SubSubID, 3);
+}
+
+TEST_F(SettingsTest, DeploymentFileReadByTheProgramsOwnRules) {
+    // A comma, a semicolon, other case in the names: the value stays whole.
+    write(QStringLiteral("; deployment\n[database]\npassword = a,b;c=d \n[SERVER]\nport=2113x\n"
+                         "ConnectTimeoutMs=-5\nHOST=\n[Web]\nBannerBase=http://b.example\n"));
+    const DeploymentSettings d = ReadDeploymentSettings(path());
+    const DeploymentSettings shipped;
+    EXPECT_EQ(d.databasePassword, QStringLiteral("a,b;c=d"));
+    EXPECT_EQ(d.serverPort, shipped.serverPort) << "not a number";
+    EXPECT_EQ(d.serverConnectTimeoutMs, shipped.serverConnectTimeoutMs);
+    EXPECT_EQ(d.serverHost, shipped.serverHost) << "empty";
+    EXPECT_EQ(d.bannerBase, QStringLiteral("http://b.example/"));
+    EXPECT_EQ(d.siteHost, shipped.siteHost) << "missing";
+
+    // A missing or damaged file runs as shipped; the shipped file and the built-in values agree.
+    const DeploymentSettings none = ReadDeploymentSettings(dir.filePath(QStringLiteral("none.ini")));
+    EXPECT_EQ(none.databasePassword, shipped.databasePassword);
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x00\xff\xfe[[[\n=\n", 10));
+    }
+    EXPECT_EQ(ReadDeploymentSettings(path()).databasePassword, shipped.databasePassword);
+    const DeploymentSettings file = ReadDeploymentSettings(QStringLiteral(KV_SHIPPED_DEPLOYMENT_INI));
+    EXPECT_EQ(file.databasePassword, shipped.databasePassword);
+    EXPECT_EQ(file.serverHost, shipped.serverHost);
+    EXPECT_EQ(file.serverPort, shipped.serverPort);
+    EXPECT_EQ(file.serverConnectTimeoutMs, shipped.serverConnectTimeoutMs);
+    EXPECT_EQ(file.bannerBase, shipped.bannerBase);
+    EXPECT_EQ(file.siteHost, shipped.siteHost);
 }
