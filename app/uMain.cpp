@@ -234,6 +234,7 @@ void TfrmMain::FormCreate() {
     ReadKeySettings();
     ReadDriverInfo();
     PrepareQuestionPage();
+    PrepareMaterialPages();
 }
 
 void TfrmMain::FormShow() {

@@ -11,6 +11,7 @@ class TPanel;
 class TPictureBox;
 class TQuestionPage;
 class TExamFlow;
+class TListPage;
 
 // A menu button of the tool bar: transparent on the bar, or opaque (the selected look).
 class TMenuButton : public QToolButton {
@@ -80,6 +81,7 @@ public:
     TExamFlow* examFlow = nullptr;
     QWidget* tsKeyboardSet = nullptr;
     QWidget* tsList = nullptr;
+    TListPage* listPage = nullptr; // the tiles on tsList (uMaterialPages.cpp)
     QWidget* tsShowImage = nullptr;
     QWidget* tsSelectCarType = nullptr;
 
@@ -107,6 +109,7 @@ public:
     void StartConnectivityCheck(bool checkHead, bool checkMainPage);
     void RestoreTaskbar();
     void AdaptQuestionPage();
+    void PrepareMaterialPages();
 
 protected:
     void showEvent(QShowEvent* e) override;
