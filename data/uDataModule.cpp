@@ -6,6 +6,7 @@
 #include "Random.h"
 
 TdmMain* dmMain = nullptr;
+TServerInfo CurrentServer;
 
 const std::vector<QString>& TdmMain::RequiredTables() {
     static const std::vector<QString> t{QStringLiteral("Sub"), QStringLiteral("Chapter"),
@@ -31,10 +32,9 @@ void TdmMain::DataModuleCreate(const QString& folder) {
         adocLocal.Close();
         adocLocal.Open(dir + QStringLiteral("DriveDB.mdb"), Deployment().databasePassword, RequiredTables());
         ChooseServer();
-        if (!ServerList.empty()) {
-            scServer.Address = ServerList[static_cast<std::size_t>(CurrentServer)].Host;
-            scServer.Port = ServerList[static_cast<std::size_t>(CurrentServer)].Port;
-        }
+        scServer.Address = CurrentServer.Address;
+        scServer.Port = CurrentServer.Port;
+        scServer.ConnectTimeoutMs = Deployment().serverConnectTimeoutMs;
     } catch (const std::exception&) {
         adocLocal.Close();
         ShowMessageBox(nullptr, QStringLiteral("本地数据库连接失败，请重新完整安装本系统！"),
@@ -45,8 +45,8 @@ void TdmMain::DataModuleCreate(const QString& folder) {
 
 void TdmMain::ChooseServer() {
     SeedProgramRandomFromClock();
-    ServerList.clear();
     const DeploymentSettings& d = Deployment();
-    ServerList.push_back(TServerInfo{QStringLiteral("Karvello"), d.serverHost, d.serverPort});
-    CurrentServer = 0;
+    for (std::size_t i = 0; i < ServerList.size(); ++i)
+        ServerList[i] = TServerInfo{d.serverHost, d.serverPort, QStringLiteral("dspClient%1").arg(i + 1)};
+    CurrentServer = ServerList[static_cast<std::size_t>(RandomBelow(static_cast<int>(ServerList.size())))];
 }

@@ -4,18 +4,26 @@
 #include "LocalDatabase.h"
 
 #include <QString>
-#include <vector>
+#include <array>
 
+// One entry of the remote data server list.
 struct TServerInfo {
-    QString ServerName;
-    QString Host;
-    int Port = 0;
-};
-
-struct TSocketEndpoint {
     QString Address;
     int Port = 0;
+    QString ProviderName;
 };
+
+// The settings every remote connection is made from; never connected itself.
+struct TSocketConnectionTemplate {
+    QString Address;
+    int Port = 0;
+    QString ServerName = QStringLiteral("Pellirano.rdmServer");
+    QString ServerGUID = QStringLiteral("{22E2CACD-965F-4041-821C-60E5B69A1F09}");
+    int ConnectTimeoutMs = 3000;
+};
+
+// The server entry chosen at start-up; every remote query of the run uses its provider.
+extern TServerInfo CurrentServer;
 
 class TdmMain {
 public:
@@ -27,9 +35,8 @@ public:
 
     TLocalConnection adocLocal;
     TLocalQuery adoqSub;
-    TSocketEndpoint scServer;
-    std::vector<TServerInfo> ServerList;
-    int CurrentServer = 0;
+    TSocketConnectionTemplate scServer;
+    std::array<TServerInfo, 3> ServerList;
 
     // Set when opening failed and the program must end.
     bool TerminateRequested = false;
@@ -37,9 +44,11 @@ public:
     // The tables without which the file is not a question database.
     static const std::vector<QString>& RequiredTables();
 
+    // Seeds the program's random generator, fills ServerList and picks CurrentServer.
+    void ChooseServer();
+
 private:
     void DataModuleCreate(const QString& folder);
-    void ChooseServer();
 };
 
 // The data module of the run (null before it is created and after it is destroyed).

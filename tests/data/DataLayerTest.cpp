@@ -62,7 +62,15 @@ TEST_F(DataModuleFixture, OpensAKeyedDatabaseAndFillsTheServerList) {
     EXPECT_TRUE(dm.adocLocal.Connected());
     EXPECT_FALSE(dm.TerminateRequested);
     EXPECT_TRUE(boxes.boxes().empty());
-    ASSERT_EQ(dm.ServerList.size(), 1u);
+    for (std::size_t i = 0; i < dm.ServerList.size(); ++i) {
+        EXPECT_EQ(dm.ServerList[i].Address, QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(dm.ServerList[i].Port, 2112);
+        EXPECT_EQ(dm.ServerList[i].ProviderName, QStringLiteral("dspClient%1").arg(i + 1));
+    }
+    EXPECT_EQ(CurrentServer.Address, QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(CurrentServer.ProviderName.startsWith(QStringLiteral("dspClient")));
+    EXPECT_EQ(dm.scServer.ServerName, QStringLiteral("Pellirano.rdmServer"));
+    EXPECT_EQ(dm.scServer.ServerGUID, QStringLiteral("{22E2CACD-965F-4041-821C-60E5B69A1F09}"));
     EXPECT_EQ(dm.scServer.Address, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(dm.scServer.Port, 2112);
     EXPECT_EQ(dmMain, &dm);
