@@ -2,6 +2,7 @@
 
 #include "BankCheck.h"
 #include "BankSource.h"
+#include "BankWarnings.h"
 #include "FieldCipher.h"
 #include "LocalDatabase.h"
 #include "Schema.h"
@@ -181,6 +182,10 @@ std::vector<BankError> Build(const BankModel& m, std::vector<BankError> errors, 
     QStringList localNotes;
     CheckBank(m, opt, errors, opt.notes ? *opt.notes : localNotes);
     if (!errors.empty()) return errors;
+    if (opt.warnings) {
+        std::vector<BankError> w = ContentWarnings(m);
+        opt.warnings->insert(opt.warnings->end(), w.begin(), w.end());
+    }
     return WriteBank(m, outPath, opt);
 }
 

@@ -16,6 +16,9 @@ struct BankBuildOptions {
     QString mediaRoot; // outside/media/gen: media names are checked there when it exists
     bool checkExamTotals = true;
     QStringList* notes = nullptr; // receives remarks that are not errors (skipped checks, unused rows)
+    // receives content warnings (explanations naming option letters, near-duplicate stems); the
+    // bank is still written
+    std::vector<BankError>* warnings = nullptr;
 };
 
 // `sources`: *.bank files or folders of them (read in name order).

@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
     QString out, deployment;
     BankBuildOptions options;
     QStringList sources, notes;
+    std::vector<BankError> warnings;
     options.notes = &notes;
+    options.warnings = &warnings;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&](QString& into) {
@@ -67,6 +69,8 @@ int main(int argc, char** argv) {
     const std::vector<BankError> errors = BuildBank(sources, out, options);
     for (const QString& n : notes)
         Print(stderr, QStringLiteral("note: %1").arg(n));
+    for (const BankError& w : warnings)
+        Print(stderr, QStringLiteral("warning: %1").arg(FormatBankError(w)));
     for (const BankError& e : errors)
         Print(stderr, FormatBankError(e));
     if (!errors.empty()) {

@@ -76,10 +76,10 @@ QPointF RoadPoint(const View& v, double roadBottomWidth, double frac, double y) 
     return {v.vanishX + ((left + roadBottomWidth * frac) - v.vanishX) * f, y};
 }
 
-// Top view of a crossroads: two roads of width roadW crossing at the centre, two lanes each.
-void TopCrossroads(QPainter& p, double roadW) {
+// Top view of a crossroads: two roads of width roadW crossing at centre, two lanes each.
+void TopCrossroads(QPainter& p, double roadW, QPointF centre = QPointF(W / 2.0, H / 2.0)) {
     p.fillRect(QRectF(0, 0, W, H), kGrass);
-    const double cx = W / 2.0, cy = H / 2.0, h = roadW / 2;
+    const double cx = centre.x(), cy = centre.y(), h = roadW / 2;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xC8, 0xC4, 0xBC));
     p.drawRect(QRectF(cx - h - 8, 0, roadW + 16, H));
@@ -161,26 +161,34 @@ void Person(QPainter& p, QPointF feet, double height, const QColor& shirt, bool 
 }
 
 void Scene1(QPainter& p) {
-    TopCrossroads(p, 110);
-    // Our car waits behind the stop line; a light on the corner shows red.
-    DrawCarTop(p, QPointF(267, 272), 0, 70, QColor(0x2F, 0x78, 0xD8), true);
-    DrawCarTop(p, QPointF(267, 356), 0, 70, QColor(0xE0, 0xE0, 0xE0), false);
-    DrawCarTop(p, QPointF(120, 135), 90, 70, QColor(0xE8, 0x9A, 0x2A));
+    // Right-hand traffic. The junction sits high in the picture so that the queue on our approach
+    // fits: our car waits first behind the stop line, a second car behind it; the cross road has
+    // green and the orange car crosses in its own (right-hand) half.
+    const QPointF c(W / 2.0, 86);
+    const double roadW = 100, h = roadW / 2;
+    TopCrossroads(p, roadW, c);
+    const double carLen = 58, laneX = c.x() + h / 2;
+    const double stopLine = c.y() + h + 26;
+    DrawCarTop(p, QPointF(laneX, stopLine + 6 + carLen / 2), 0, carLen, QColor(0x2F, 0x78, 0xD8), true);
+    DrawCarTop(p, QPointF(laneX, stopLine + 16 + carLen * 1.5), 0, carLen, QColor(0xE0, 0xE0, 0xE0), true);
+    DrawCarTop(p, QPointF(c.x() - 20, c.y() + h / 2), 90, carLen, QColor(0xE8, 0x9A, 0x2A));
+    // The signal for our approach on the near right corner, showing red
+    const double lx = c.x() + h + 62, ly = c.y() + h + 30;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x30, 0x30, 0x34));
-    p.drawRect(QRectF(336, 232, 6, 40));
-    p.drawRoundedRect(QRectF(324, 180, 30, 70), 6, 6);
+    p.drawRect(QRectF(lx - 3, ly + 64, 6, 44));
+    p.drawRoundedRect(QRectF(lx - 15, ly, 30, 70), 6, 6);
     p.setBrush(QColor(0xFF, 0x28, 0x20));
-    p.drawEllipse(QPointF(339, 195), 9, 9);
-    p.setBrush(Glow(QPointF(339, 195), 24, QColor(255, 60, 40, 140)));
-    p.drawEllipse(QPointF(339, 195), 24, 24);
+    p.drawEllipse(QPointF(lx, ly + 15), 9, 9);
+    p.setBrush(Glow(QPointF(lx, ly + 15), 24, QColor(255, 60, 40, 140)));
+    p.drawEllipse(QPointF(lx, ly + 15), 24, 24);
     p.setBrush(QColor(0x55, 0x48, 0x10));
-    p.drawEllipse(QPointF(339, 215), 8, 8);
+    p.drawEllipse(QPointF(lx, ly + 35), 8, 8);
     p.setBrush(QColor(0x10, 0x40, 0x22));
-    p.drawEllipse(QPointF(339, 235), 8, 8);
-    Tree(p, QPointF(60, 60), 70);
-    Tree(p, QPointF(420, 60), 60);
-    Tree(p, QPointF(70, 290), 60);
+    p.drawEllipse(QPointF(lx, ly + 55), 8, 8);
+    Tree(p, QPointF(70, 268), 60);
+    Tree(p, QPointF(150, 292), 50);
+    Tree(p, QPointF(440, 290), 56);
 }
 
 void Scene2(QPainter& p) {
@@ -480,31 +488,43 @@ void Movie2(QPainter& p, double t) {
 }
 
 void Movie3(QPainter& p, double t) {
-    // Fog thickens; the driver switches the fog lamps on and slows down.
+    // Fog thickens; the driver switches on the fog lamps and the hazard lamps, and slows down.
     const View v{110, 240};
     DriverView(p, v, QColor(0x9C, 0xAC, 0xBC), QColor(0xC8, 0xD0, 0xD8), QColor(0x7A, 0x90, 0x70), 520, 2);
     const double slow = Ease((t - 1.6) / 2.0);
-    DrawCarRear(p, QPointF(282, 170 - 12 * slow), 70 - 10 * slow, QColor(0xA0, 0x30, 0x30), t > 1.6);
+    const QPointF ahead(282, 170 - 12 * slow);
+    const double aheadW = 70 - 10 * slow;
+    DrawCarRear(p, ahead, aheadW, QColor(0xA0, 0x30, 0x30), t > 1.6);
+    const bool lampsOn = t > 1.2;
+    const bool flash = lampsOn && int(t * 3) % 2 == 0;
+    if (flash) { // the car ahead flashes its hazard lamps too: the rear corners glow amber
+        p.setPen(Qt::NoPen);
+        for (double side : {-0.42, 0.42}) {
+            const QPointF lamp(ahead.x() + side * aheadW, ahead.y() - aheadW * 0.32);
+            p.setBrush(Glow(lamp, aheadW * 0.22, QColor(255, 176, 16, 230)));
+            p.drawEllipse(lamp, aheadW * 0.22, aheadW * 0.22);
+        }
+    }
     const double fog = 0.25 + 0.5 * Ease(t / 1.5);
     p.fillRect(kFrame,
                Vertical(0, H, QColor(225, 230, 236, int(255 * fog)), QColor(225, 230, 236, int(120 * fog))));
-    const bool lampsOn = t > 1.2;
     if (lampsOn) {
         p.setPen(Qt::NoPen);
         p.setBrush(Glow(QPointF(240, 300), 220, QColor(255, 250, 200, 120)));
         p.drawPolygon(QPolygonF({{100, 300}, {380, 300}, {300, 190}, {180, 190}}));
     }
-    // The instrument strip: fog lamp light and the speed
+    // The instrument strip: front and rear fog lamps, the hazard lamps (flashing) and the speed
+    const QColor panel(0x16, 0x1A, 0x21), off(0x40, 0x46, 0x50);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x16, 0x1A, 0x21));
-    p.drawRoundedRect(QRectF(140, 222, 200, 44), 10, 10);
-    DrawLightSymbol(p, Light::FrontFog, QRectF(154, 228, 32, 32),
-                    lampsOn ? kLampGreen : QColor(0x40, 0x46, 0x50), QColor(0x16, 0x1A, 0x21));
-    DrawLightSymbol(p, Light::RearFog, QRectF(192, 228, 32, 32),
-                    lampsOn ? kLampAmber : QColor(0x40, 0x46, 0x50), QColor(0x16, 0x1A, 0x21));
+    p.setBrush(panel);
+    p.drawRoundedRect(QRectF(120, 222, 240, 44), 10, 10);
+    DrawLightSymbol(p, Light::FrontFog, QRectF(132, 228, 32, 32), lampsOn ? kLampGreen : off, panel);
+    DrawLightSymbol(p, Light::RearFog, QRectF(170, 228, 32, 32), lampsOn ? kLampAmber : off, panel);
+    DrawLightSymbol(p, Light::Hazard, QRectF(208, 228, 32, 32), flash ? kLampRed : off, panel);
     const int speed = int(std::lround(80 - 40 * slow));
-    TextIn(p, QRectF(232, 222, 100, 44), QString::number(speed) + " km/h", Sans(20, true), Qt::white);
-    Caption(p, t < 1.2 ? "遇雾天，视线变差" : (t < 2.0 ? "开启雾灯、示廓灯" : "降低车速，加大跟车距离"));
+    TextIn(p, QRectF(248, 222, 104, 44), QString::number(speed) + " km/h", Sans(20, true), Qt::white);
+    Caption(p,
+            t < 1.2 ? "遇雾天，视线变差" : (t < 2.0 ? "开启雾灯和危险报警闪光灯" : "降低车速，加大跟车距离"));
 }
 
 void Movie4(QPainter& p, double t) {
