@@ -202,13 +202,20 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
 }
 
 bool IniFile::WriteEntries(const QString& section, const std::vector<std::pair<QString, QString>>& entries) {
+    error_.clear();
     const QString s = section.trimmed();
-    if (s.isEmpty() || !oneLine(s) || s.contains(u']')) return false;
+    const QString notOneLine = QStringLiteral("entry cannot be stored as one line");
+    if (s.isEmpty() || !oneLine(s) || s.contains(u']')) {
+        error_ = notOneLine;
+        return false;
+    }
     for (const auto& [key, value] : entries) {
         const QString k = key.trimmed();
         if (k.isEmpty() || !oneLine(k) || !oneLine(value) || k.contains(u'=') || k.startsWith(u'[') ||
-            k.startsWith(u';'))
+            k.startsWith(u';')) {
+            error_ = notOneLine;
             return false;
+        }
     }
 
     load();
@@ -266,6 +273,7 @@ bool IniFile::WriteEntries(const QString& section, const std::vector<std::pair<Q
     QSaveFile f(path_);
     const bool written = f.open(QIODevice::WriteOnly) && f.write(out) == out.size() && f.commit();
     if (!written) {
+        error_ = f.errorString();
         lines_ = before;
         return false;
     }

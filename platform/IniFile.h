@@ -51,6 +51,8 @@ public:
     bool WriteInteger(const QString& section, const QString& key, int value);
     // Several entries of one section in one replacement of the file: all are written or none.
     bool WriteEntries(const QString& section, const std::vector<std::pair<QString, QString>>& entries);
+    // Why the last write failed (empty after a write that succeeded).
+    const QString& ErrorString() const { return error_; }
 
     const QString& FileName() const { return path_; }
 
@@ -69,6 +71,7 @@ private:
 
     QString path_;
     std::vector<Line> lines_;
+    QString error_;
 };
 
 // The Windows routines by their meaning: each reads or writes one entry of the file at `path`.

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -226,4 +227,28 @@ TEST_F(IniFileTest, UnwritableFolderFailsWithoutHarm) {
     write("[A]\nx=1\n");
     IniFile ini(dir.filePath(QStringLiteral("no/such/folder/Configure.ini")));
     EXPECT_FALSE(ini.WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("2")));
+}
+
+TEST_F(IniFileTest, SeveralEntriesAreWrittenTogetherOrNotAtAll) {
+    write("[DriverInfo]\r\nSubCarTypeID=1\r\n");
+    IniFile ini(path());
+    ASSERT_TRUE(ini.WriteEntries(QStringLiteral("DriverInfo"),
+                                 {{QStringLiteral("SubCarTypeID"), QStringLiteral("2")},
+                                  {QStringLiteral("SubCarTypeName"), QStringLiteral("货车类")}}));
+    EXPECT_TRUE(ini.ErrorString().isEmpty());
+    EXPECT_EQ(bytes(), gbk(QStringLiteral("[DriverInfo]\r\nSubCarTypeID=2\r\nSubCarTypeName=货车类\r\n")));
+
+    // One bad entry refuses the whole write.
+    EXPECT_FALSE(
+        ini.WriteEntries(QStringLiteral("DriverInfo"), {{QStringLiteral("SubCarTypeID"), QStringLiteral("3")},
+                                                        {QStringLiteral("Bad=Key"), QStringLiteral("x")}}));
+    EXPECT_FALSE(ini.ErrorString().isEmpty());
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("DriverInfo"), QStringLiteral("SubCarTypeID"), 0), 2);
+
+    // A settings "file" that cannot be replaced (here a folder, which even root cannot overwrite).
+    IniFile blocked(dir.filePath(QStringLiteral("blocked.ini")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("blocked.ini/x")));
+    EXPECT_FALSE(blocked.WriteEntries(QStringLiteral("A"), {{QStringLiteral("x"), QStringLiteral("1")}}));
+    EXPECT_FALSE(blocked.ErrorString().isEmpty());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("blocked.ini"))).isDir());
 }
