@@ -235,6 +235,7 @@ void TfrmMain::FormCreate() {
     ReadDriverInfo();
     PrepareQuestionPage();
     PrepareMaterialPages();
+    PrepareBankPage();
 }
 
 void TfrmMain::FormShow() {

@@ -12,6 +12,7 @@ class TPictureBox;
 class TQuestionPage;
 class TExamFlow;
 class TListPage;
+class TSelectCarTypePage;
 
 // A menu button of the tool bar: transparent on the bar, or opaque (the selected look).
 class TMenuButton : public QToolButton {
@@ -84,6 +85,7 @@ public:
     TListPage* listPage = nullptr; // the tiles on tsList (uMaterialPages.cpp)
     QWidget* tsShowImage = nullptr;
     QWidget* tsSelectCarType = nullptr;
+    TSelectCarTypePage* selectCarType = nullptr; // on tsSelectCarType (uNavigation.cpp)
 
     // Set at creation, cleared at the end of the first show.
     bool FirstShow = false;
@@ -104,6 +106,7 @@ public:
     void SetTrayIcon(const QString& mode);
     void ReadKeySettings();
     void PrepareQuestionPage();
+    void PrepareBankPage();
     void ShowHeadPane(bool showWeb, const QString& url);
     void ShowMainPagePane(bool showWeb, const QString& url);
     void StartConnectivityCheck(bool checkHead, bool checkMainPage);

@@ -4,6 +4,7 @@
 #include "uMain.h"
 #include "uPracticeMenu.h"
 #include "uQuestionPage.h"
+#include "uSelectCarType.h"
 #include "uSubGrid.h"
 
 #include <QTabWidget>
@@ -16,6 +17,14 @@ void TfrmMain::PrepareQuestionPage() {
     layout->addWidget(questionPage);
     examFlow = new TExamFlow(questionPage);
     examFlow->ClickExamMenu = [this] { tb1g->click(); };
+}
+
+void TfrmMain::PrepareBankPage() {
+    auto* layout = new QVBoxLayout(tsSelectCarType);
+    layout->setContentsMargins(0, 0, 0, 0);
+    selectCarType = new TSelectCarTypePage(tsSelectCarType);
+    layout->addWidget(selectCarType);
+    selectCarType->ReadDriverInfo = [this] { ReadDriverInfo(); };
 }
 
 void TfrmMain::AdaptQuestionPage() {
@@ -42,6 +51,7 @@ void TfrmMain::tb1aClick(QObject* sender) {
     } else if (caption == u"题库选择") {
         ReadDriverInfo();
         pcMain->setCurrentWidget(tsSelectCarType);
+        selectCarType->SelectStoredBank();
     } else if (caption == u"章节练习") {
         StartChapterMode(*questionPage);
         pcMain->setCurrentWidget(tsList);

@@ -26,6 +26,10 @@ QString PracticeSetSql(const TBankScope& b, const QString& extra, int order) {
                        : QStringLiteral("order by rnd(s.SubID)"));
 }
 
+QString PracticeCountSql(const TBankScope& b) {
+    return QStringLiteral("select count(*) as SubCount from ") + bankQuestions(b, QStringLiteral("Sub"));
+}
+
 QString ResumeSetSql(const TBankScope& b) {
     // Each question with its stored answer (one, should the progress table hold a question twice).
     return QStringLiteral(

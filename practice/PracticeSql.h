@@ -12,6 +12,8 @@ struct TBankScope {
 // All non-surplus questions of the bank; `extra` is " " or "and s.ChapterID = <n>".
 // Order 1 gives chapter and question order, anything else random order.
 QString PracticeSetSql(const TBankScope& b, const QString& extra, int order);
+// How many rows PracticeSetSql gives for the bank without extra condition.
+QString PracticeCountSql(const TBankScope& b);
 // The bank in chapter order with each question's stored sequential answer as OldMyAnswer.
 QString ResumeSetSql(const TBankScope& b);
 // The bank in chapter order with an empty OldMyAnswer column.
