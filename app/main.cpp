@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     frmMain->winId();
     opener.join();
     ClearMessageBoxSeam();
+    InstallBoxReporter();
     for (const ShownBox& box : dataModuleBoxes)
         ShowMessageBox(nullptr, box.text, box.icon, box.title);
 

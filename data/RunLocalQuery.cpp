@@ -1,6 +1,6 @@
 #include "RunLocalQuery.h"
 
-#include "MessageBox.h"
+#include "BoxReport.h"
 #include "uDataModule.h"
 
 bool RunLocalQuery(TLocalQuery& query, const QString& sql, const QString& mode, bool showError) {
@@ -13,8 +13,7 @@ bool RunLocalQuery(TLocalQuery& query, const QString& sql, const QString& mode, 
             query.Open(dmMain->adocLocal);
         return true;
     } catch (const std::exception&) {
-        if (showError)
-            ShowMessageBox(nullptr, QStringLiteral("与本地服务器断开连接，操作失败！"), BoxIcon::Error);
+        if (showError) ReportBox(QStringLiteral("与本地服务器断开连接，操作失败！"), BoxIcon::Error);
         return false;
     }
 }

@@ -1,7 +1,7 @@
 #include "uDataModule.h"
 
+#include "BoxReport.h"
 #include "Deployment.h"
-#include "MessageBox.h"
 #include "ProgramFolder.h"
 #include "Random.h"
 
@@ -37,8 +37,7 @@ void TdmMain::DataModuleCreate(const QString& folder) {
         scServer.ConnectTimeoutMs = Deployment().serverConnectTimeoutMs;
     } catch (const std::exception&) {
         adocLocal.Close();
-        ShowMessageBox(nullptr, QStringLiteral("本地数据库连接失败，请重新完整安装本系统！"),
-                       BoxIcon::Information);
+        ReportBox(QStringLiteral("本地数据库连接失败，请重新完整安装本系统！"), BoxIcon::Information);
         TerminateRequested = true;
     }
 }

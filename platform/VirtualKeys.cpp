@@ -1,7 +1,5 @@
 #include "VirtualKeys.h"
 
-#include <QKeyEvent>
-
 namespace {
 
 // Keys whose code does not depend on where they are.
@@ -136,8 +134,4 @@ int VirtualKeyCode(int k, Qt::KeyboardModifiers modifiers) {
         break;
     }
     return plainKey(k);
-}
-
-int VirtualKeyCode(const QKeyEvent& event) {
-    return VirtualKeyCode(event.key(), event.modifiers());
 }

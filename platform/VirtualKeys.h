@@ -5,11 +5,14 @@
 // A shifted symbol gives the code of the key it is on (US layout: '!' is the key of '1').
 #include <Qt>
 
-class QKeyEvent;
-
 // 0 for a key without a virtual-key code.
 int VirtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers);
-int VirtualKeyCode(const QKeyEvent& event);
+
+// The code of a key event (QKeyEvent), from its key and modifiers. A template so that the key codes
+// need Qt Core only.
+template <class KeyEvent> int VirtualKeyCode(const KeyEvent& event) {
+    return VirtualKeyCode(event.key(), event.modifiers());
+}
 
 namespace vk {
 inline constexpr int Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Menu = 18, Pause = 19,

@@ -1,7 +1,7 @@
 #include "ExamPaper.h"
 
+#include "BoxReport.h"
 #include "LocalDatabase.h"
-#include "MessageBox.h"
 #include "RunLocalQuery.h"
 #include "uDataModule.h"
 #include "uProc.h"
@@ -135,7 +135,7 @@ bool BuildExamPaper(TExamPaperTarget& target) {
     TLocalQuery& q = dmMain->adoqSub;
 
     if (!RunLocalQuery(q, ExamCompositionSql(s, c, a), QStringLiteral("Open"), false)) {
-        ShowMessageBox(nullptr, QStringLiteral("读取模拟考试的组卷信息失败，无法出题！"), BoxIcon::Error);
+        ReportBox(QStringLiteral("读取模拟考试的组卷信息失败，无法出题！"), BoxIcon::Error);
         target.DropExamPaper();
         return false;
     }
@@ -153,7 +153,7 @@ bool BuildExamPaper(TExamPaperTarget& target) {
     q.Close();
 
     if (target.QuestionCount() < 1) {
-        ShowMessageBox(nullptr, QStringLiteral("没有相关试题，请重新选择！"), BoxIcon::Information);
+        ReportBox(QStringLiteral("没有相关试题，请重新选择！"), BoxIcon::Information);
         target.DropExamPaper();
         return false;
     }

@@ -2,9 +2,9 @@
 // shuffle) from a synthetic bank of 1,500 questions.
 //   bench_exam_paper --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include "BankBuilder.h"
+#include "BoxReport.h"
 #include "Deployment.h"
 #include "ExamSetTarget.h"
-#include "MessageBox.h"
 #include "QuestionSet.h"
 #include "Random.h"
 #include "uDataModule.h"

@@ -1,8 +1,8 @@
 // The local database layer: opening only what is a keyed question database, the query object,
 // and the runner's mode rule and error box.
+#include "BoxReport.h"
 #include "Deployment.h"
 #include "LocalDatabase.h"
-#include "MessageBox.h"
 #include "RunLocalQuery.h"
 #include "uDataModule.h"
 

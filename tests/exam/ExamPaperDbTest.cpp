@@ -1,11 +1,11 @@
 // Drawing papers from small banks: the make-up and order of a paper, exclusions and surplus
 // questions, the resets, the extra parts, the fairness of the draw and the failures.
+#include "BoxReport.h"
 #include "ExamBank.h"
 #include "ExamPaper.h"
 #include "ExamSetTarget.h"
 #include "FieldCipher.h"
 #include "LocalDatabase.h"
-#include "MessageBox.h"
 #include "QuestionSet.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // Papers drawn from the shipped sample bank: every vehicle class gives a full paper in each
 // subject, judgement first, then single choice, then multiple choice, each by chapter.
+#include "BoxReport.h"
 #include "Deployment.h"
 #include "ExamSetTarget.h"
-#include "MessageBox.h"
 #include "QuestionSet.h"
 #include "Random.h"
 #include "uDataModule.h"

@@ -1,8 +1,8 @@
 // The plain rules of the question page: key rules, grid and bar arithmetic, statistics, loading a
 // question set from rows, the exam shuffle and the practice statements on a real database.
+#include "BoxReport.h"
 #include "FieldCipher.h"
 #include "KeyRules.h"
-#include "MessageBox.h"
 #include "PracticeFixture.h"
 #include "PracticeSql.h"
 #include "QuestionSet.h"
