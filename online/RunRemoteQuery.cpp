@@ -1,6 +1,6 @@
 #include "RunRemoteQuery.h"
 
-#include "MessageBox.h"
+#include "BoxReport.h"
 
 #include <memory>
 
@@ -45,7 +45,7 @@ bool RunRemoteQuery(const TSocketConnectionTemplate& scServer, const TServerInfo
 
     bool result = false;
     if (!ConnectServer(*connection)) {
-        if (showError) ShowMessageBox(nullptr, QStringLiteral("无法连接远程服务器，操作失败！"), BoxIcon::Error);
+        if (showError) ReportBox(QStringLiteral("无法连接远程服务器，操作失败！"), BoxIcon::Error);
     } else {
         dataSet.Close();
         dataSet.RemoteServer = connection.get();
@@ -65,8 +65,7 @@ bool RunRemoteQuery(const TSocketConnectionTemplate& scServer, const TServerInfo
             }
             result = true;
         } catch (...) {
-            if (showError)
-                ShowMessageBox(nullptr, QStringLiteral("与远程服务器断开连接，操作失败！"), BoxIcon::Error);
+            if (showError) ReportBox(QStringLiteral("与远程服务器断开连接，操作失败！"), BoxIcon::Error);
         }
         DisconnectServer(*connection);
     }
