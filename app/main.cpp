@@ -29,11 +29,21 @@ void SetUpApplication() {
 
 int main(int argc, char** argv) {
     SingleInstance instance(QStringLiteral("Vorlenta2013标准版"));
-    if (!instance.TryAcquire()) {
+    const TInstanceLock lock = instance.TryAcquire();
+    if (lock == TInstanceLock::HeldElse) {
         QApplication app(argc, argv);
         SetUpApplication();
         ShowMessageBox(nullptr, QStringLiteral("程序已在运行中！"), BoxIcon::Information);
         return 0;
+    }
+    if (lock == TInstanceLock::Unavailable) {
+        // Without the guard a second window could work on the same database: do not start.
+        QApplication app(argc, argv);
+        SetUpApplication();
+        ShowMessageBox(nullptr,
+                       QStringLiteral("无法确认程序是否已在运行（用户运行文件夹不可用），程序不能启动。"),
+                       BoxIcon::Error);
+        return 1;
     }
 
     // Opening the database (its key derivation is the slowest step of the start) runs while the

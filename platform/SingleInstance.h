@@ -5,10 +5,21 @@
 // so a killed instance never blocks the next start. Needs no application object: it runs first.
 #include <QString>
 
-// The per-user folder of the instance lock: $XDG_RUNTIME_DIR when it is an absolute path to a
-// folder of ours, otherwise the user's private temporary folder. Ends in '/'; empty when neither
-// can be used.
-QString InstanceLockFolder();
+// The user's runtime folder, for what marks or reaches the running instance (the instance lock, the
+// quit-request socket): one per user, whatever TMPDIR says.
+//  - $XDG_RUNTIME_DIR when it is an absolute path to a folder of the user's own that nobody else
+//    may enter (no group or other permissions);
+//  - otherwise ".karvello-runtime" in the user's home ($HOME when absolute, else the account's),
+//    made 0700 when missing, and used only when it is a real folder (no symbolic link) of the
+//    user's own, made private again should its permissions have been widened.
+// Ends in '/'; empty when neither can be used.
+QString UserRuntimeFolder();
+
+enum class TInstanceLock {
+    Acquired,   // this process is now the running instance
+    HeldElse,   // another running instance holds the lock
+    Unavailable // no lock can be taken (no runtime folder, file or lock): the guard cannot work
+};
 
 class SingleInstance {
 public:
@@ -17,10 +28,9 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // True when this process now holds the lock; false when another running instance holds it.
-    // Without a usable lock folder the program still runs (true): a missing guard must not lock
-    // the learner out.
-    bool TryAcquire();
+    // Takes the lock. Fails closed: when it cannot be taken the answer is Unavailable, never
+    // Acquired, so a broken guard never lets a second window onto the database.
+    TInstanceLock TryAcquire();
     bool Held() const { return held_; }
     QString LockPath() const { return path_; }
 

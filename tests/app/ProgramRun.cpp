@@ -15,7 +15,7 @@ ProgramCopy::ProgramCopy() {
     const QDir src(QStringLiteral(KV_PROGRAM_DIR));
     QDir root(dir_.path());
     ok_ = root.mkdir(QStringLiteral("bin")) && root.mkdir(QStringLiteral("tmp")) &&
-          root.mkdir(QStringLiteral("run")) &&
+          root.mkdir(QStringLiteral("run")) && root.mkdir(QStringLiteral("home")) &&
           QFile::setPermissions(dir_.filePath(QStringLiteral("run")),
                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (const QString& name : src.entryList(QDir::Files)) {
@@ -32,6 +32,13 @@ std::unique_ptr<QProcess> ProgramCopy::start(const QString& probe, const QString
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     env.insert(QStringLiteral("TMPDIR"), tempFolder());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("HOME"), homeFolder());
+    for (const auto& [name, value] : env_) {
+        if (value.isNull())
+            env.remove(name);
+        else
+            env.insert(name, value);
+    }
     env.insert(QStringLiteral("KARVELLO_BOX_LOG"), dir_.filePath(QStringLiteral("boxes.log")));
     env.insert(QStringLiteral("KARVELLO_BOX_ANSWER"), answer);
     env.insert(QStringLiteral("KARVELLO_STARTUP_PROBE"), probe);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 #include <ostream>
 
@@ -26,6 +27,9 @@ public:
                                     const QString& answer = QStringLiteral("yes"),
                                     const QString& platform = QStringLiteral("offscreen")) const;
     QStringList boxes() const; // "title|icon|text" lines in order
+    // Changes one variable of the environment of later starts; a null value removes it.
+    void setEnv(const QString& name, const QString& value) { env_[name] = value; }
+    QString homeFolder() const { return dir_.filePath(QStringLiteral("home")); }
 
     // A copy of the folder with a usable database.
     bool addGoodDatabase() const;
@@ -33,6 +37,7 @@ public:
 private:
     QTemporaryDir dir_;
     bool ok_ = false;
+    std::map<QString, QString> env_;
 };
 
 struct RunResult {

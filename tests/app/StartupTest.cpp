@@ -3,12 +3,15 @@
 #include "ProgramRun.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <random>
 #include <sqlcipher/sqlite3.h>
+#include <vector>
 
 #include "FixtureDb.h"
 
@@ -154,6 +157,49 @@ TEST(Startup, OfInstancesStartedTogetherExactlyOneRuns) {
         (*winner)->kill();
         (*winner)->waitForFinished(10000);
     }
+}
+
+TEST(Startup, OneWindowWhateverTheTemporaryFolderSays) {
+    ProgramCopy prog;
+    ASSERT_TRUE(prog.ok() && prog.addGoodDatabase());
+    // No runtime folder in the environment, and each start with a temporary folder of its own.
+    prog.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+    QTemporaryDir temps;
+    std::vector<std::unique_ptr<QProcess>> ps;
+    for (int i = 0; i < 4; ++i) {
+        const QString tmp = temps.filePath(QString::number(i));
+        ASSERT_TRUE(QDir().mkpath(tmp));
+        prog.setEnv(QStringLiteral("TMPDIR"), tmp);
+        ps.push_back(prog.start(QStringLiteral("report")));
+    }
+    int running = 0;
+    for (auto& p : ps) {
+        QString out;
+        if (WaitShown(*p, out)) {
+            ++running;
+            p->kill();
+            p->waitForFinished(10000);
+        } else {
+            EXPECT_FALSE(Finish(*p).crashed);
+        }
+    }
+    EXPECT_EQ(running, 1);
+    EXPECT_EQ(prog.boxes(), (QStringList{kRunningBox, kRunningBox, kRunningBox}));
+}
+
+TEST(Startup, NoInstanceLockMeansNoWindow) {
+    ProgramCopy prog;
+    ASSERT_TRUE(prog.ok() && prog.addGoodDatabase());
+    // Neither a runtime folder nor a home in which one could be made.
+    prog.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+    writeFile(prog.homeFolder() + QStringLiteral("/.karvello-runtime"), "planted");
+    RunResult r = Finish(*prog.start());
+    ASSERT_TRUE(r.finished);
+    EXPECT_FALSE(r.shown());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(prog.boxes(),
+              QStringList{QStringLiteral(
+                  "信息|error|无法确认程序是否已在运行（用户运行文件夹不可用），程序不能启动。")});
 }
 
 TEST(Startup, DamagedSettingsFileGivesDefaults) {

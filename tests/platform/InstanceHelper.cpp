@@ -1,5 +1,5 @@
-// Takes the instance lock and tells the test: "won" or "lost". A winner holds the lock until its
-// standard input closes; "crash" as argument makes a winner end without releasing it.
+// Takes the instance lock and tells the test: "won", "lost" or "unavailable". A winner holds the lock until
+// its standard input closes; "crash" as argument makes a winner end without releasing it.
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
@@ -10,10 +10,12 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     SingleInstance instance(QStringLiteral("Vorlenta2013标准版"));
-    const bool won = instance.TryAcquire();
-    std::printf("%s\n", won ? "won" : "lost");
+    const TInstanceLock lock = instance.TryAcquire();
+    std::printf("%s\n", lock == TInstanceLock::Acquired   ? "won"
+                        : lock == TInstanceLock::HeldElse ? "lost"
+                                                          : "unavailable");
     std::fflush(stdout);
-    if (!won) return 0;
+    if (lock != TInstanceLock::Acquired) return 0;
     if (argc > 1 && std::string(argv[1]) == "crash") std::_Exit(3);
     while (std::getchar() != EOF) {
     }
