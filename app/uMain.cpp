@@ -12,6 +12,7 @@
 #include "uProc.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -261,6 +262,14 @@ bool TfrmMain::FormCloseQuery() {
 }
 
 void TfrmMain::FormClose() {
+    // A private folder this run fell back to goes whole; the shared folder keeps its folders.
+    const std::string fallback = kvcache::RunFallbackFolder();
+    if (!fallback.empty()) {
+        const QString folder = QFile::decodeName(QByteArray::fromStdString(fallback));
+        DeleteFolderTree(folder);
+        QDir(folder).removeRecursively();
+        kvcache::ForgetFallbackFolder();
+    }
     const std::string cache = kvcache::CacheFolder(false);
     if (!cache.empty()) DeleteFolderTree(QFile::decodeName(QByteArray::fromStdString(cache)));
 }

@@ -72,22 +72,34 @@ std::string Extract(const kvres::Table& table, const char* name, const char* ext
     if (!kvcache::SafeComponent(n->data(), n->size()) || !kvcache::SafeComponent(e->data(), e->size()))
         return {};
 
-    std::string path = cache + *n + "." + *e;
-    // A path the caller would receive cut short names some other file; give nothing instead.
-    if (path.size() > 255) return {};
-
     const char* type = kvres::TypeOfExtension(*e);
     if (!type) return {};
+    const std::string file = *n + "." + *e;
+    const kvres::Resource* res = nullptr;
 
     // A file already there serves the request as it is: one existence test, no copy. A folder under
     // the name is no file, and none can be written in its place.
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? std::string() : path;
-    if (errno != ENOENT) return {};
-
-    const kvres::Resource* res = kvres::Find(table, *n, type);
-    if (!res || !WriteFileAtomically(path, *res)) return {};
-    return path;
+    enum class Outcome { Served, Refused, Unwritable };
+    auto tryFolder = [&](const std::string& folder, std::string& path) {
+        path = folder + file;
+        // A path the caller would receive cut short names some other file.
+        if (path.size() > 255) return Outcome::Refused;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? Outcome::Refused : Outcome::Served;
+        if (errno != ENOENT) return Outcome::Refused;
+        if (!res) res = kvres::Find(table, *n, type);
+        if (!res) return Outcome::Refused;
+        return WriteFileAtomically(path, *res) ? Outcome::Served : Outcome::Unwritable;
+    };
+    std::string path;
+    Outcome o = tryFolder(cache, path);
+    if (o == Outcome::Served) return path;
+    if (o == Outcome::Refused) return {};
+    // The shared folder cannot take the file (read-only or full): this run's private folder takes
+    // it instead.
+    const std::string fallback = kvcache::FallbackFolder(cache);
+    if (fallback.empty() || fallback == cache) return {};
+    return tryFolder(fallback, path) == Outcome::Served ? path : std::string();
 }
 
 void Load(const kvres::Table& table, unsigned char* result, const char* name, const char* ext) {

@@ -1,6 +1,7 @@
 // The main window in the test process: layout and names, the one-time steps of the first show,
 // closing with the confirmation and the cache clearing.
 #include "CacheFolder.h"
+#include "uPackClient.h"
 #include "Deployment.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLayout>
 #include <QTabBar>
@@ -169,6 +171,29 @@ TEST_F(WindowTest, CloseWithoutCacheFolderIsFine) {
     RecordingBoxes boxes(BoxAnswer::Yes);
     EXPECT_TRUE(frm.close());
     EXPECT_FALSE(QDir(temp.filePath(QStringLiteral("Karvello"))).exists());
+}
+
+TEST_F(WindowTest, ARefusedCacheFolderStillShowsPicturesAndItsFallbackGoesAtClose) {
+    // Someone else's link where the cache folder belongs.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), temp.filePath(QStringLiteral("Karvello"))));
+    std::string fallback;
+    {
+        TfrmMain frm;
+        frm.show();
+        // A page of the law pack, extracted as the material browser asks for it.
+        const QString page = LoadFromPack(TPack::LawPage, QStringLiteral("law18"), QStringLiteral("txt"));
+        EXPECT_GT(QFileInfo(page).size(), 0);
+        fallback = kvcache::RunFallbackFolder();
+        EXPECT_TRUE(page.startsWith(QFile::decodeName(QByteArray::fromStdString(fallback))));
+        ASSERT_FALSE(fallback.empty());
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+        RecordingBoxes boxes(BoxAnswer::Yes);
+        EXPECT_TRUE(frm.close());
+    }
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(fallback))));
+    EXPECT_TRUE(kvcache::RunFallbackFolder().empty());
+    EXPECT_TRUE(QFileInfo(temp.filePath(QStringLiteral("Karvello"))).isSymLink()) << "left as found";
 }
 
 TEST(MenuIcons, EveryMenuIconIsDrawnAndDistinct) {

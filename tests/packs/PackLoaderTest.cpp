@@ -70,8 +70,28 @@ protected:
     }
     void TearDown() override {
         std::error_code ec;
+        ForgetFallback();
         fs::remove_all(tmp_, ec);
         unsetenv("TMPDIR");
+    }
+    // Removes the run's fallback folder, wherever it was made, and starts afresh.
+    static void ForgetFallback() {
+        if (const char* f = std::getenv("KARVELLO_RUN_CACHE")) {
+            std::error_code ec;
+            fs::remove_all(f, ec);
+        }
+        unsetenv("KARVELLO_RUN_CACHE");
+    }
+    // A path in this run's private fallback folder: "Karvello-XXXXXX", 0700, of ours.
+    static void ExpectFallback(const std::string& path, const char* what) {
+        const fs::path folder = fs::path(path).parent_path();
+        EXPECT_EQ(folder.filename().string().rfind("Karvello-", 0), 0u) << what << ": " << path;
+        struct stat st {};
+        ASSERT_EQ(lstat(folder.c_str(), &st), 0) << what;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << what;
+        EXPECT_EQ(st.st_mode & 077, 0u) << what;
+        EXPECT_EQ(st.st_uid, geteuid()) << what;
+        EXPECT_EQ(ReadFile(path).size(), 336114u) << what;
     }
 
     // Calls the loader; the buffer starts filled with 0xAA so stray writes show.
@@ -218,50 +238,79 @@ TEST_F(DashDiagramPack, HostileNamesGiveNothingAndWriteNothing) {
     EXPECT_TRUE(AllFiles(tmp_).empty());
 }
 
-TEST_F(DashDiagramPack, UntrustworthyCacheFoldersGiveNothing) {
-    // The cache folder is a link to somewhere else.
+// A refused cache folder is not used, and the pictures still come: from a private folder of the run.
+TEST_F(DashDiagramPack, RefusedCacheFoldersFallBackToAPrivateFolder) {
     fs::create_directory(tmp_ / "elsewhere");
-    fs::create_directory_symlink(tmp_ / "elsewhere", cache_);
-    EXPECT_EQ(Call("DASHDIAGRAM1", "jpg"), "");
-    EXPECT_TRUE(fs::is_empty(tmp_ / "elsewhere"));
-    fs::remove(cache_);
+    struct Case {
+        const char* what;
+        void (*plant)(const fs::path& tmp, const fs::path& cache);
+    } cases[] = {
+        {"a link to somewhere else",
+         [](const fs::path& tmp, const fs::path& cache) {
+             fs::create_directory_symlink(tmp / "elsewhere", cache);
+         }},
+        {"a dangling link",
+         [](const fs::path& tmp, const fs::path& cache) {
+             fs::create_directory_symlink(tmp / "nowhere", cache);
+         }},
+        {"a file", [](const fs::path&, const fs::path& cache) { WriteFile(cache, "x"); }},
+        {"another user's folder",
+         [](const fs::path&, const fs::path& cache) {
+             fs::create_directory(cache);
+             ASSERT_EQ(chown(cache.c_str(), 65534, 65534), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        c.plant(tmp_, cache_);
+        const std::string path = Call("DASHDIAGRAM1", "jpg");
+        ExpectFallback(path, c.what);
+        // The run stays in its fallback: the next request goes there too.
+        EXPECT_EQ(fs::path(Call("DASHDIAGRAM1", "jpeg")).parent_path(), fs::path(path).parent_path())
+            << c.what;
+        EXPECT_TRUE(fs::is_empty(tmp_ / "elsewhere")) << c.what;
+        EXPECT_FALSE(fs::exists(tmp_ / "nowhere")) << c.what;
+        ForgetFallback();
+        fs::remove_all(cache_);
+    }
 
-    // The cache folder name is taken by a file.
-    WriteFile(cache_, "x");
-    EXPECT_EQ(Call("DASHDIAGRAM1", "jpg"), "");
-    fs::remove(cache_);
-
-    // A dangling link in its place is not followed to create a folder.
-    fs::create_directory_symlink(tmp_ / "nowhere", cache_);
-    EXPECT_EQ(Call("DASHDIAGRAM1", "jpg"), "");
-    EXPECT_FALSE(fs::exists(tmp_ / "nowhere"));
-    fs::remove(cache_);
-
-    // TMPDIR naming a file, or a folder that does not exist.
+    // TMPDIR naming a file, or a folder that does not exist: a fallback under /tmp.
     WriteFile(tmp_ / "plain", "x");
     setenv("TMPDIR", (tmp_ / "plain").c_str(), 1);
-    EXPECT_EQ(Call("DASHDIAGRAM1", "jpg"), "");
+    ExpectFallback(Call("DASHDIAGRAM1", "jpg"), "TMPDIR a file");
+    ForgetFallback();
     setenv("TMPDIR", (tmp_ / "missing").c_str(), 1);
-    EXPECT_EQ(Call("DASHDIAGRAM1", "jpg"), "");
+    ExpectFallback(Call("DASHDIAGRAM1", "jpg"), "TMPDIR missing");
     EXPECT_FALSE(fs::exists(tmp_ / "missing"));
+    ForgetFallback();
+
+    // A fallback folder that was taken from the run (removed, or its permissions widened) is not
+    // used again: a fresh one is made.
+    WriteFile(cache_, "x");
+    setenv("TMPDIR", tmp_.c_str(), 1);
+    const fs::path first = fs::path(Call("DASHDIAGRAM1", "jpg")).parent_path();
+    chmod(first.c_str(), 0755);
+    const fs::path second = fs::path(Call("DASHDIAGRAM1", "jpg")).parent_path();
+    EXPECT_NE(first, second);
+    ForgetFallback();
+    fs::remove_all(first);
+    fs::remove(cache_);
 
     // A cache folder open to others is closed before use.
-    setenv("TMPDIR", tmp_.c_str(), 1);
     fs::create_directory(cache_);
     chmod(cache_.c_str(), 0777);
-    EXPECT_NE(Call("DASHDIAGRAM1", "jpg"), "");
+    EXPECT_EQ(Call("DASHDIAGRAM1", "jpg"), (cache_ / "DASHDIAGRAM1.jpg").string());
     struct stat st {};
     lstat(cache_.c_str(), &st);
     EXPECT_EQ(st.st_mode & 077, 0u);
 }
 
-TEST_F(DashDiagramPack, UnwritableCacheFolderGivesNothing) {
+TEST_F(DashDiagramPack, UnwritableCacheFolderFallsBack) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
     fs::create_directory(cache_);
     chmod(cache_.c_str(), 0500);
-    EXPECT_EQ(Call("DASHDIAGRAM1", "jpg"), "");
+    ExpectFallback(Call("DASHDIAGRAM1", "jpg"), "unwritable");
     chmod(cache_.c_str(), 0700);
-    EXPECT_TRUE(AllFiles(tmp_).empty());
+    EXPECT_TRUE(fs::is_empty(cache_));
 }
 
 TEST_F(DashDiagramPack, NullResultBufferIsIgnored) {

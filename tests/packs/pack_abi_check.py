@@ -74,16 +74,38 @@ def loader(lib, name):
     return Loader((name, ctypes.CDLL(os.path.join(BIN, lib), mode=os.RTLD_LOCAL)))
 
 
+def forget_fallback():
+    """Removes the run's fallback cache folder (the packs keep it in the environment)."""
+    libc = ctypes.CDLL(None)
+    libc.getenv.restype = ctypes.c_char_p
+    value = libc.getenv(b"KARVELLO_RUN_CACHE")
+    if value:
+        shutil.rmtree(value.decode(), ignore_errors=True)
+    os.environ.pop("KARVELLO_RUN_CACHE", None)
+    os.unsetenv("KARVELLO_RUN_CACHE")
+
+
+def fallback_of(path):
+    """The fallback folder a returned path lies in, when it is a private "Karvello-XXXXXX" one."""
+    folder = os.path.dirname(path.decode())
+    st = os.lstat(folder)
+    ok = (os.path.basename(folder).startswith("Karvello-") and stat.S_ISDIR(st.st_mode)
+          and stat.S_IMODE(st.st_mode) == 0o700 and st.st_uid == os.geteuid())
+    return folder if ok else None
+
+
 class Scratch:
     """A private TMPDIR for one case."""
 
     def __enter__(self):
+        forget_fallback()
         self.tmp = tempfile.mkdtemp(prefix="kvabi")
         os.environ["TMPDIR"] = self.tmp
         self.cache = os.path.join(self.tmp, "Karvello")
         return self
 
     def __exit__(self, *exc):
+        forget_fallback()
         for root, dirs, _ in os.walk(self.tmp):
             for d in dirs:
                 try:
@@ -294,32 +316,34 @@ with Scratch() as s:
 
 # ---- the cache folder ----
 
+# A refused cache folder is not used; the run falls back to a private folder of its own.
 with Scratch() as s:
     elsewhere = os.path.join(s.tmp, "elsewhere")
     os.mkdir(elsewhere)
-    os.symlink(elsewhere, s.cache)
-    path, _ = call_s(dash, "DASHDIAGRAM1", "jpg")
-    check(path == b"" and os.listdir(elsewhere) == [], "cache folder link followed")
-    os.remove(s.cache)
-    os.symlink(os.path.join(s.tmp, "nowhere"), s.cache)
-    path, _ = call_s(dash, "DASHDIAGRAM1", "jpg")
-    check(path == b"" and not os.path.exists(os.path.join(s.tmp, "nowhere")), "dangling link followed")
-    os.remove(s.cache)
-    open(s.cache, "wb").write(b"x")
-    path, _ = call_s(dash, "DASHDIAGRAM1", "jpg")
-    check(path == b"", "a file in the folder's place")
-    os.remove(s.cache)
+    for what, plant in [("a link", lambda: os.symlink(elsewhere, s.cache)),
+                        ("a dangling link", lambda: os.symlink(os.path.join(s.tmp, "nowhere"), s.cache)),
+                        ("a file", lambda: open(s.cache, "wb").write(b"x"))]:
+        plant()
+        path, _ = call_s(dash, "DASHDIAGRAM1", "jpg")
+        check(path != b"" and fallback_of(path) and os.path.getsize(path) == 336114,
+              f"cache folder {what}: {path!r}")
+        check(os.listdir(elsewhere) == [] and not os.path.exists(os.path.join(s.tmp, "nowhere")),
+              f"cache folder {what} followed")
+        forget_fallback()
+        os.remove(s.cache)
     os.mkdir(s.cache)
     os.chmod(s.cache, 0o777)
     path, _ = call_s(dash, "DASHDIAGRAM1", "jpg")
-    check(path != b"" and stat.S_IMODE(os.lstat(s.cache).st_mode) == 0o700, "open folder not closed")
+    check(path == f"{s.cache}/DASHDIAGRAM1.jpg".encode() and stat.S_IMODE(os.lstat(s.cache).st_mode) == 0o700,
+          "open folder not closed")
 
 for what, value in [("a file", "plain"), ("a missing folder", "missing")]:
     with Scratch() as s:
         open(os.path.join(s.tmp, "plain"), "wb").write(b"x")
         os.environ["TMPDIR"] = os.path.join(s.tmp, value)
         path, _ = call_s(dash, "DASHDIAGRAM1", "jpg")
-        check(path == b"" and not os.path.exists(os.path.join(s.tmp, "missing")), f"TMPDIR {what}: {path!r}")
+        check(path != b"" and fallback_of(path) and not os.path.exists(os.path.join(s.tmp, "missing")),
+              f"TMPDIR {what}: {path!r}")
 
 # A temporary folder so deep that no cache path fits in 255 bytes.
 with Scratch() as s:
