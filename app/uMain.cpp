@@ -2,6 +2,7 @@
 
 #include "AnswerKeys.h"
 #include "CacheFolder.h"
+#include "FormSize.h"
 #include "KeySettings.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
@@ -25,6 +26,10 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The window is 1020 x 760 with its frame.
+constexpr QSize kClientSize = formsize::FixedClient(QSize(1020, 760));
+constexpr int kListPageInset = 2;
 
 const QColor kScreenBlue(0xC0, 0xDC, 0xFF);
 const QColor kWorkBorder(0x9C, 0xC7, 0xF5);
@@ -53,6 +58,26 @@ TMenuButton:pressed {
     background: #A3CDFC;
 }
 )";
+
+// The list and study-material pages lie 2 pixels inside the work area on either side (834 of its
+// 838 pixels, as pages of a page control without tabs): their tile and cell formulas are for that
+// width. Whatever geometry the page control gives them is narrowed again.
+class TPageInset : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Move) {
+            auto* page = static_cast<QWidget*>(watched);
+            if (QWidget* stack = page->parentWidget()) {
+                const QRect inset = stack->rect().adjusted(kListPageInset, 0, -kListPageInset, 0);
+                if (page->geometry() != inset) page->setGeometry(inset);
+            }
+        }
+        return false;
+    }
+};
 
 QWidget* makePage(QTabWidget* pc, const char* name, const QString& caption) {
     auto* page = new QWidget(pc);
@@ -118,7 +143,7 @@ void TfrmMain::BuildLayout() {
     setWindowTitle(QStringLiteral("Vorlenta助手"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(1020, 760);
+    setFixedSize(kClientSize);
     QFont f(QStringLiteral("宋体"));
     f.setPixelSize(14);
     setFont(f);
@@ -175,8 +200,9 @@ void TfrmMain::BuildLayout() {
     tbMenu1->setObjectName(QStringLiteral("tbMenu1"));
     tbMenu1->setStyleSheet(QString::fromUtf8(kMenuButtonStyle));
     auto* bar = new QVBoxLayout(tbMenu1);
+    // 156 x 40 buttons edge to edge in one column, 15 pixels below the top of the bar.
     bar->setContentsMargins(2, 15, 2, 0);
-    bar->setSpacing(3);
+    bar->setSpacing(0);
     menuPage->addWidget(tbMenu1);
     tb1e = AddMenuButton("tb1e", QStringLiteral(" 首 页   "), 24);
     tb1a = AddMenuButton("tb1a", QStringLiteral(" 题库选择"), 0);
@@ -218,6 +244,9 @@ void TfrmMain::BuildLayout() {
     tsKeyboardSet = makePage(pcMain, "tsKeyboardSet", QStringLiteral("键盘设置"));
     tsList = makePage(pcMain, "tsList", QStringLiteral("列表"));
     tsShowImage = makePage(pcMain, "tsShowImage", QStringLiteral("显示图像"));
+    auto* inset = new TPageInset(this);
+    tsList->installEventFilter(inset);
+    tsShowImage->installEventFilter(inset);
     tsSelectCarType = makePage(pcMain, "tsSelectCarType", QStringLiteral("题库选择"));
 
     if (QScreen* s = QGuiApplication::primaryScreen())

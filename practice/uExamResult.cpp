@@ -1,6 +1,7 @@
 #include "uExamResult.h"
 
 #include "ExamScore.h"
+#include "FormSize.h"
 #include "PictureBox.h"
 #include "uMediaJpeg.h"
 
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QShowEvent>
-#include <QTimer>
 
 namespace {
 
@@ -38,7 +38,7 @@ TfrmExamResult::TfrmExamResult(QWidget* parent)
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
-    setFixedSize(kOuterWidth, kOuterHeight);
+    setFixedSize(formsize::FixedClient(QSize(kOuterWidth, kOuterHeight)));
 
     imgFace = new TPictureBox(this);
     imgFace->setObjectName(QStringLiteral("imgFace"));
@@ -68,24 +68,16 @@ void TfrmExamResult::FormShow() {
 void TfrmExamResult::showEvent(QShowEvent* e) {
     if (!e->spontaneous()) {
         FormShow();
-        fitOuterSize();
-        // The window manager reports the frame only once the window is mapped.
-        QTimer::singleShot(0, this, &TfrmExamResult::fitOuterSize);
+        centreOnScreen();
     }
     QDialog::showEvent(e);
 }
 
-// 400 x 230 is the size with the frame, centred on the screen.
-void TfrmExamResult::fitOuterSize() {
-    const QRect frame = frameGeometry();
-    const QRect client = geometry();
-    const int dw = frame.width() - client.width();
-    const int dh = frame.height() - client.height();
-    if (dw >= 0 && dh >= 0 && dw < kOuterWidth && dh < kOuterHeight)
-        setFixedSize(kOuterWidth - dw, kOuterHeight - dh);
-    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(0, 0), QSize(kOuterWidth, kOuterHeight));
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
+// Centred as the 400 x 230 form with its frame would be.
+void TfrmExamResult::centreOnScreen() {
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    QRect outer(QPoint(0, 0), QSize(kOuterWidth, kOuterHeight));
+    outer.moveCenter(s->availableGeometry().center());
+    move(outer.topLeft());
 }

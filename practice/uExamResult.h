@@ -21,6 +21,7 @@ public:
     QLabel* lblHint2 = nullptr;
     QLabel* lblHint3 = nullptr;
 
+    // The size with the frame; the client area is that less a fixed frame (FormSize.h).
     static constexpr int kOuterWidth = 400;
     static constexpr int kOuterHeight = 230;
 
@@ -28,5 +29,5 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void fitOuterSize();
+    void centreOnScreen();
 };

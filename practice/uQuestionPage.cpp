@@ -5,6 +5,7 @@
 #include "MovieView.h"
 #include "PictureBox.h"
 #include "VirtualKeys.h"
+#include "uAnswerLabel.h"
 #include "uPathBar.h"
 #include "uPlanBar.h"
 #include "uSubGrid.h"
@@ -161,13 +162,13 @@ void TQuestionPage::buildUpper() {
     pnlSubPic->hide();
 
     lblRightAnswer = MakeLabel(pnlMain1, "lblRightAnswer", QStringLiteral("正确答案："), 162, 311);
-    lblRightAnswer1 = MakeLabel(pnlMain1, "lblRightAnswer1", QString(), 229, 301);
+    lblRightAnswer1 = Make<TAnswerLabel>(pnlMain1, "lblRightAnswer1");
     lblRightAnswer1->setFont(SongFont(21, true));
     lblRightAnswer1->setStyleSheet(QStringLiteral("color: #000080;"));
     lblRightAnswer1->setGeometry(229, 301, 50, 21);
     lbl2 = MakeLabel(pnlMain1, "lbl2", QStringLiteral("_______"), 228, 314);
     lblMyAnswer = MakeLabel(pnlMain1, "lblMyAnswer", QStringLiteral("你的答案："), 333, 311);
-    lblMyAnswer1 = MakeLabel(pnlMain1, "lblMyAnswer1", QString(), 400, 301);
+    lblMyAnswer1 = Make<TAnswerLabel>(pnlMain1, "lblMyAnswer1");
     lblMyAnswer1->setFont(SongFont(21, true));
     lblMyAnswer1->setStyleSheet(QStringLiteral("color: #0000FF;"));
     lblMyAnswer1->setGeometry(400, 301, 50, 21);

@@ -35,12 +35,6 @@ void SetPixelSize(QLabel* l, int px) {
     l->setFont(f);
 }
 
-// Answer labels keep their place and grow with their text.
-void FitAnswerLabel(QLabel* l, int x, int y) {
-    const QSize hint = l->sizeHint();
-    l->setGeometry(x, y, std::max(50, hint.width()), std::max(21, hint.height()));
-}
-
 } // namespace
 
 bool TQuestionPage::showMedia(const TSub& sub) {
@@ -171,9 +165,7 @@ void TQuestionPage::ShowQuestion(int n) {
     }
     // 9. Answers; 10. mark.
     lblRightAnswer1->setText(sub.RightAnswer());
-    FitAnswerLabel(lblRightAnswer1, 229, 301);
     lblMyAnswer1->setText(sub.MyAnswer);
-    FitAnswerLabel(lblMyAnswer1, 400, 301);
     lblSubResultMark->setText(ResultMark(sub));
     // 11, 12. Bar and grid follow the question.
     pbPlan->SetPartsComplete(n);

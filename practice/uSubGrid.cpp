@@ -32,7 +32,8 @@ TSubGrid::TSubGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     QPalette pal = viewport()->palette();
     pal.setColor(QPalette::Window, Qt::white);
     viewport()->setPalette(pal);
-    verticalScrollBar()->setSingleStep(kGridRowHeight);
+    // The scroll bar counts whole rows: the top row is never cut, by wheel or by bar.
+    verticalScrollBar()->setSingleStep(1);
 }
 
 void TSubGrid::SetSource(const TSubs* subs, std::function<bool()> examRunning) {
@@ -66,31 +67,36 @@ void TSubGrid::SetCurrentCell(int row, int col) {
     row_ = row;
     col_ = col;
     QScrollBar* sb = verticalScrollBar();
-    const int top = row * kGridRowHeight;
-    if (top < sb->value())
-        sb->setValue(top);
-    else if (top + kGridRowHeight > sb->value() + viewport()->height())
-        sb->setValue(top + kGridRowHeight - viewport()->height());
+    if (row < sb->value())
+        sb->setValue(row);
+    else if (row >= sb->value() + VisibleRows())
+        sb->setValue(row - VisibleRows() + 1);
     viewport()->update();
 }
 
+int TSubGrid::TopRow() const {
+    return verticalScrollBar()->value();
+}
+
+int TSubGrid::VisibleRows() const {
+    return std::max(1, viewport()->height() / kGridRowHeight);
+}
+
 QRect TSubGrid::CellRect(int row, int col) const {
-    return QRect(col * colWidth_, row * kGridRowHeight - verticalScrollBar()->value(), colWidth_,
-                 kGridRowHeight);
+    return QRect(col * colWidth_, (row - TopRow()) * kGridRowHeight, colWidth_, kGridRowHeight);
 }
 
 bool TSubGrid::CellAt(QPoint p, int& row, int& col) const {
     if (p.x() < 0 || p.y() < 0) return false;
-    const int y = p.y() + verticalScrollBar()->value();
     col = p.x() / colWidth_;
-    row = y / kGridRowHeight;
+    row = TopRow() + p.y() / kGridRowHeight;
     return col < kGridColumns && row < rows_;
 }
 
 void TSubGrid::updateScroll() {
     QScrollBar* sb = verticalScrollBar();
-    sb->setPageStep(viewport()->height());
-    sb->setRange(0, std::max(0, rows_ * kGridRowHeight - viewport()->height()));
+    sb->setPageStep(VisibleRows());
+    sb->setRange(0, std::max(0, rows_ - VisibleRows()));
 }
 
 void TSubGrid::resizeEvent(QResizeEvent* e) {
@@ -100,10 +106,9 @@ void TSubGrid::resizeEvent(QResizeEvent* e) {
 
 void TSubGrid::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
-    const int scroll = verticalScrollBar()->value();
     const QRect area = e->rect();
-    const int firstRow = std::max(0, (area.top() + scroll) / kGridRowHeight);
-    const int lastRow = std::min(rows_ - 1, (area.bottom() + scroll) / kGridRowHeight);
+    const int firstRow = std::max(0, TopRow() + area.top() / kGridRowHeight);
+    const int lastRow = std::min(rows_ - 1, TopRow() + area.bottom() / kGridRowHeight);
     const TSubs empty;
     const TSubs& subs = subs_ ? *subs_ : empty;
     const bool exam = examRunning_ && examRunning_();

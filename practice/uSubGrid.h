@@ -35,6 +35,10 @@ public:
     int Col() const { return col_; }
     void SetCurrentCell(int row, int col);
 
+    // The grid scrolls by whole rows: the row at the top, and how many whole rows the view holds.
+    int TopRow() const;
+    int VisibleRows() const;
+
     QRect CellRect(int row, int col) const; // in viewport coordinates
     // Cell under a viewport position; false outside the cells.
     bool CellAt(QPoint p, int& row, int& col) const;

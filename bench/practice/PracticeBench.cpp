@@ -91,7 +91,7 @@ Banks& TheBanks() {
 struct Page {
     explicit Page(int n, bool answerAll) {
         TheBanks().Use(n);
-        page.resize(844, 644);
+        page.resize(838, 616);
         page.show();
         page.cbSoundHint->setChecked(false);
         page.cbToNextSub->setChecked(false);

@@ -32,8 +32,9 @@ TEST(RealWindow, TitleSizeAndPlace) {
     EXPECT_EQ(xdotool({QStringLiteral("getwindowname"), id}),
               QStringLiteral("Vorlenta2013标准版V5.07  （小车类C1/C2/C3/C4/C5）【北京市】【科目一】"));
     const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
-    EXPECT_TRUE(geometry.contains(QStringLiteral("WIDTH=1020"))) << geometry.toStdString();
-    EXPECT_TRUE(geometry.contains(QStringLiteral("HEIGHT=760"))) << geometry.toStdString();
+    // The client area; a window manager would add its frame outside it.
+    EXPECT_TRUE(geometry.contains(QStringLiteral("WIDTH=1014"))) << geometry.toStdString();
+    EXPECT_TRUE(geometry.contains(QStringLiteral("HEIGHT=732"))) << geometry.toStdString();
     p->kill();
     p->waitForFinished(10000);
 }

@@ -50,8 +50,9 @@ protected:
 
 TEST_F(WindowTest, LayoutNamesAndFixedSize) {
     TfrmMain frm;
-    EXPECT_EQ(frm.minimumSize(), QSize(1020, 760));
-    EXPECT_EQ(frm.maximumSize(), QSize(1020, 760));
+    // 1020 x 760 with the frame: a client of 1014 x 732.
+    EXPECT_EQ(frm.minimumSize(), QSize(1014, 732));
+    EXPECT_EQ(frm.maximumSize(), QSize(1014, 732));
     EXPECT_FALSE(frm.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(frm.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_EQ(frm.font().family(), QStringLiteral("宋体"));
@@ -94,12 +95,29 @@ TEST_F(WindowTest, LayoutNamesAndFixedSize) {
     for (TMenuButton* b : buttons)
         EXPECT_EQ(QFontInfo(b->font()).family(), QFontInfo(frm.font()).family())
             << b->objectName().toStdString();
-    EXPECT_EQ(frm.size(), QSize(1020, 760));
+    EXPECT_EQ(frm.size(), QSize(1014, 732));
     EXPECT_EQ(frm.pnlHead->height(), 100);
     EXPECT_EQ(frm.pnlLeft->width(), 160);
-    EXPECT_EQ(frm.pnlHead->width(), 1020);
+    EXPECT_EQ(frm.pnlHead->width(), 1014);
+    // The work area inside its 8-pixel border: 1014 - 160 - 2 x 8 = 838 wide.
+    EXPECT_EQ(frm.pnlMain->width(), 854);
+    EXPECT_EQ(frm.pcMain->width(), 838);
+    EXPECT_EQ(frm.pcMain->height(), 732 - 100 - 16);
+    frm.pcMain->setCurrentWidget(frm.tsSubList);
+    for (const char* name : {"pbMainPath", "pnlMain1", "pbPlan"})
+        EXPECT_EQ(frm.tsSubList->findChild<QWidget*>(QLatin1String(name))->width(), 838) << name;
+    // The list and study-material pages: 834 wide, 2 pixels inside the work area on either side.
+    for (QWidget* page : {frm.tsList, frm.tsShowImage}) {
+        frm.pcMain->setCurrentWidget(page);
+        EXPECT_EQ(page->geometry(), QRect(2, 0, 834, 616)) << page->objectName().toStdString();
+        EXPECT_EQ(page->mapTo(&frm, QPoint(0, 0)), QPoint(160 + 8 + 2, 100 + 8));
+    }
+    frm.pcMain->setCurrentWidget(frm.tsMainPage);
+    // The menu buttons edge to edge in one column, the first 15 pixels below the top of the bar.
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(buttons[i]->geometry(), QRect(2, 15 + 40 * i, 156, 40)) << names[i].toStdString();
     frm.resize(1200, 900);
-    EXPECT_EQ(frm.size(), QSize(1020, 760));
+    EXPECT_EQ(frm.size(), QSize(1014, 732));
 }
 
 TEST_F(WindowTest, FirstShowRunsItsStepsOnce) {

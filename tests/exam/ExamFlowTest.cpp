@@ -294,7 +294,8 @@ TEST(ExamResultWindow, LayoutTextsAndFaceByScore) {
         frm.Score = c.score;
         frm.show();
         EXPECT_EQ(frm.windowTitle(), QStringLiteral("模拟考试成绩"));
-        EXPECT_EQ(frm.frameGeometry().size(), QSize(400, 230));
+        EXPECT_EQ(frm.size(), QSize(394, 202)) << "400 x 230 with the frame";
+        EXPECT_EQ(frm.minimumSize(), frm.maximumSize());
         EXPECT_TRUE(frm.windowFlags() & Qt::WindowCloseButtonHint);
         EXPECT_FALSE(frm.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_EQ(frm.palette().color(QPalette::Window), QColor(Qt::white));

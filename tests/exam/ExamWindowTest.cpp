@@ -71,7 +71,7 @@ protected:
     void ConfirmHandIn() { ASSERT_TRUE(x.AnswerBox()) << "no confirmation"; }
     // Reads the result window and closes it.
     QImage ReadAndCloseResult(const QString& shotName) {
-        const QString result = x.FindWindow(QStringLiteral("^模拟考试成绩$"), QStringLiteral("400x230"));
+        const QString result = x.FindWindow(QStringLiteral("^模拟考试成绩$"), QStringLiteral("394x202"));
         EXPECT_FALSE(result.isEmpty()) << "no result window";
         if (result.isEmpty()) return {};
         const QImage img = x.Shot(shotName, result);
@@ -114,7 +114,7 @@ TEST_F(ExamWindow, AnswerHandInReviewRetakeAndNewPaper) {
     ConfirmHandIn();
     const QImage result = ReadAndCloseResult(QStringLiteral("3-result"));
     ASSERT_FALSE(result.isNull());
-    EXPECT_EQ(result.size(), QSize(400, 230));
+    EXPECT_EQ(result.size(), QSize(394, 202)) << "400 x 230 with the frame";
     int red = 0;
     for (int y = 0; y < result.height(); ++y)
         for (int x = 0; x < result.width(); ++x)

@@ -86,6 +86,7 @@ TEST(GridAndBar, CellsRowsWidthsAndClicks) {
     EXPECT_EQ(BarQuestionAt(8, 838, 100), 0);
     EXPECT_EQ(BarQuestionAt(9, 838, 100), 1);
     EXPECT_EQ(BarQuestionAt(837, 838, 100), 99);
+    EXPECT_EQ(BarQuestionAt(57, 838, 148), 10);
     EXPECT_EQ(BarQuestionAt(5, 0, 100), 0);
     EXPECT_EQ(BarPercent(37, 100), 37);
     EXPECT_EQ(BarPercent(1, 3), 33);

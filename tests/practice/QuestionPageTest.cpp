@@ -10,6 +10,7 @@
 #include "PracticeSql.h"
 #include "Random.h"
 #include "RunLocalQuery.h"
+#include "uAnswerLabel.h"
 #include "uPathBar.h"
 #include "uPlanBar.h"
 #include "uPracticeMenu.h"
@@ -23,9 +24,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -333,6 +336,109 @@ TEST_F(PageTest, GridAndBarClicks) {
     page->pbPlanMouseDown(0);
     EXPECT_EQ(page->CurSub, 8) << "n = 0 changes nothing";
     EXPECT_EQ(page->pbPlan->PartsComplete(), 8);
+}
+
+// The grid scrolls by whole rows, by wheel and by bar: the top row is never cut, also at the end.
+TEST_F(PageTest, GridScrollsByWholeRows) {
+    bank.AddMixed(1, 250, 1); // 17 rows, more than the grid shows
+    Open();
+    LoadInOrder();
+    TSubGrid* grid = page->sgSubList;
+    QScrollBar* bar = grid->verticalScrollBar();
+    const int visible = grid->VisibleRows();
+    ASSERT_GT(visible, 1);
+    ASSERT_LT(visible, grid->RowCount());
+    EXPECT_EQ(visible, grid->viewport()->height() / kGridRowHeight);
+    EXPECT_EQ(bar->maximum(), grid->RowCount() - visible);
+    auto topIsWhole = [&] {
+        EXPECT_EQ(grid->CellRect(grid->TopRow(), 0).top(), 0) << "top row " << grid->TopRow();
+        int row = -1, col = -1;
+        ASSERT_TRUE(grid->CellAt(QPoint(1, 1), row, col));
+        EXPECT_EQ(row, grid->TopRow());
+    };
+    auto wheel = [&](int notches) {
+        const QPoint at = grid->viewport()->rect().center();
+        QWheelEvent e(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid->viewport(), &e);
+    };
+    wheel(1);
+    EXPECT_GT(grid->TopRow(), 0);
+    topIsWhole();
+    for (int i = 0; i < 20; ++i)
+        wheel(1);
+    EXPECT_EQ(grid->TopRow(), grid->RowCount() - visible) << "the end";
+    topIsWhole();
+    // The last row is whole at the bottom.
+    EXPECT_LE(grid->CellRect(grid->RowCount() - 1, 0).bottom(), grid->viewport()->height() - 1);
+    wheel(-1);
+    topIsWhole();
+    // The bar's arrow moves one row, a page click one view of rows.
+    bar->setValue(0);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(grid->TopRow(), 1);
+    topIsWhole();
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(grid->TopRow(), 1 + visible);
+    topIsWhole();
+    // Showing a question below the view brings its row in whole, at the bottom.
+    bar->setValue(0);
+    page->CurSub = 15 * (visible + 2) + 1;
+    page->ShowQuestion(page->CurSub);
+    EXPECT_EQ(grid->TopRow(), 3);
+    EXPECT_LE(grid->CellRect(visible + 2, 0).bottom(), grid->viewport()->height() - 1);
+    topIsWhole();
+}
+
+// A four-letter answer keeps to the 50 x 21 answer place and never runs into the mark at 456.
+TEST_F(PageTest, FourLetterAnswerStaysClearOfTheMark) {
+    const QStringList options{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"),
+                              QStringLiteral("丁")};
+    bank.Add({1, 1, 3, QStringLiteral("多选一"), QStringLiteral("ABC"), options});
+    bank.Add({2, 1, 3, QStringLiteral("多选二"), QStringLiteral("ABCD"), options});
+    Open();
+    LoadInOrder();
+    // Blue ink (the learner's answer) and red ink (the mark) in the answer row of the upper block.
+    auto inkColumns = [&](bool blue) {
+        const QImage img = page->pnlMain1->grab().toImage();
+        int left = 10000, right = -1;
+        for (int y = 296; y < 330; ++y)
+            for (int x = 380; x < 500; ++x) {
+                const QColor c = img.pixelColor(x, y);
+                const bool hit = blue ? c.blue() > 160 && c.red() < 110 && c.green() < 110
+                                      : c.red() > 160 && c.green() < 110 && c.blue() < 110;
+                if (hit) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        return std::pair{left, right};
+    };
+    for (int n = 1; n <= 2; ++n) {
+        page->CurSub = n;
+        page->ShowQuestion(n);
+        for (QPushButton* b : {page->btnA, page->btnB, page->btnC, page->btnD})
+            b->click();
+        EXPECT_EQ(page->lblMyAnswer1->text(), QStringLiteral("ABCD"));
+        page->btnOK->click();
+        WaitPauseOver();
+        page->CurSub = n;
+        page->ShowQuestion(n);
+        EXPECT_EQ(page->lblSubResultMark->text(), n == 1 ? QStringLiteral("×") : QStringLiteral("√"));
+        EXPECT_EQ(page->lblMyAnswer1->geometry(), QRect(400, 301, 50, 21)) << "question " << n;
+        EXPECT_EQ(page->lblSubResultMark->geometry(), QRect(456, 301, 13, 24));
+        const auto [answerLeft, answerRight] = inkColumns(true);
+        const auto [markLeft, markRight] = inkColumns(false);
+        EXPECT_GE(answerLeft, 400) << "question " << n;
+        EXPECT_LT(answerRight, 450) << "question " << n;
+        EXPECT_GE(markLeft, 456) << "question " << n;
+        EXPECT_LT(markLeft, markRight);
+    }
+    // The right answer keeps its place too; a single letter keeps the full 21-pixel type.
+    page->btnHintResult->click();
+    EXPECT_EQ(page->lblRightAnswer1->geometry(), QRect(229, 301, 50, 21));
+    EXPECT_EQ(FittedPixelSize(page->lblMyAnswer1->font(), QStringLiteral("A"), 50, 21, 10), 21);
+    EXPECT_LT(FittedPixelSize(page->lblMyAnswer1->font(), QStringLiteral("ABCD"), 50, 21, 10), 21);
 }
 
 TEST_F(PageTest, CellColoursFollowAnswersAndExamState) {

@@ -30,9 +30,10 @@ QString BinFolder() {
 
 } // namespace
 
-const QPoint TRealProgram::kSequentialMenu(70, 263);
-const QPoint TRealProgram::kRandomMenu(70, 306);
-const QPoint TRealProgram::kExamMenu(70, 349);
+// Button i of the bar spans y = 100 + 15 + 40 i ... + 39 of the window.
+const QPoint TRealProgram::kSequentialMenu(70, 255);
+const QPoint TRealProgram::kRandomMenu(70, 295);
+const QPoint TRealProgram::kExamMenu(70, 335);
 
 QString TRealProgram::Unavailable() {
     if (qEnvironmentVariableIsEmpty("DISPLAY") || Tool("xdotool").isEmpty() || Tool("import").isEmpty())
@@ -88,7 +89,7 @@ bool TRealProgram::Start() {
     program_->start(prog_ + QStringLiteral("/Karvello"), {});
     if (!program_->waitForStarted()) return false;
     window_.clear();
-    window_ = FindWindow(QStringLiteral("."), QStringLiteral("1020x760"));
+    window_ = FindWindow(QStringLiteral("."), QStringLiteral("1014x732"));
     if (window_.isEmpty()) return false;
     Focus(window_);
     return true;

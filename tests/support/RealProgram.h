@@ -38,14 +38,14 @@ public:
     QString ProgramFolder() const { return prog_; }
     QString DatabasePassword() const { return password_; }
 
-    // Starts the program and finds its 1020 x 760 main window; false when none showed.
+    // Starts the program and finds its 1014 x 732 main window; false when none showed.
     bool Start();
     // SIGKILL: no close handling at all.
     void Kill();
     QString Window() const { return window_; }
 
     // A visible window of the program other than the main window whose name matches the
-    // pattern `name` (and whose size is `size`, e.g. "400x230"); empty when none showed.
+    // pattern `name` (and whose size is `size`, e.g. "394x202"); empty when none showed.
     QString FindWindow(const QString& name, const QString& size = QString()) const;
     // Gives the keyboard focus to `window` (without a window manager activation is refused).
     void Focus(const QString& window) const;
