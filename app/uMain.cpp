@@ -266,6 +266,7 @@ void TfrmMain::FormCreate() {
     PrepareQuestionPage();
     PrepareMaterialPages();
     PrepareBankPage();
+    PrepareKeyboardSetPage();
 }
 
 void TfrmMain::FormShow() {

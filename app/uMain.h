@@ -13,6 +13,7 @@ class TQuestionPage;
 class TExamFlow;
 class TListPage;
 class TSelectCarTypePage;
+class TKeyboardSetPage;
 
 // A menu button of the tool bar: transparent on the bar, or opaque (the selected look).
 class TMenuButton : public QToolButton {
@@ -81,6 +82,7 @@ public:
     TQuestionPage* questionPage = nullptr; // on tsSubList (uNavigation.cpp)
     TExamFlow* examFlow = nullptr;
     QWidget* tsKeyboardSet = nullptr;
+    TKeyboardSetPage* keyboardSetPage = nullptr; // on tsKeyboardSet (uMainKeys.cpp)
     QWidget* tsList = nullptr;
     TListPage* listPage = nullptr; // the tiles on tsList (uMaterialPages.cpp)
     QWidget* tsShowImage = nullptr;
@@ -107,6 +109,9 @@ public:
     void ReadKeySettings();
     void PrepareQuestionPage();
     void PrepareBankPage();
+    void PrepareKeyboardSetPage();
+    // The key settings dialog, owned by the main window, shown modally.
+    void ShowKeyboardSetDialog();
     void ShowHeadPane(bool showWeb, const QString& url);
     void ShowMainPagePane(bool showWeb, const QString& url);
     void StartConnectivityCheck(bool checkHead, bool checkMainPage);

@@ -1,6 +1,7 @@
 // The menu: one handler for all nine buttons, deciding by the button's caption, and the question
 // page on page tsSubList.
 #include "uExamFlow.h"
+#include "uKeyboardSet.h"
 #include "uMain.h"
 #include "uPracticeMenu.h"
 #include "uQuestionPage.h"
@@ -63,6 +64,7 @@ void TfrmMain::tb1aClick(QObject* sender) {
         StartMockExam(*questionPage);
         showQuestions();
     } else if (caption == u"键盘设置") {
+        keyboardSetPage->ShowKeys();
         pcMain->setCurrentWidget(tsKeyboardSet);
     } else if (caption == u"交通法规" || caption == u"交通标志") {
         pcMain->setCurrentWidget(tsList);

@@ -1,0 +1,107 @@
+#include "uKeyLines.h"
+
+#include "KeySettings.h"
+#include "MessageBox.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+
+namespace {
+
+QComboBox* makeChooser(QWidget* parent, const char* name, const QStringList& items, QPoint at, int width,
+                       int labelHeight, const QString& style) {
+    auto* cb = new QComboBox(parent);
+    cb->setObjectName(QLatin1String(name));
+    cb->setEditable(false);
+    cb->addItems(items);
+    cb->setMaxVisibleItems(items.size());
+    if (!style.isEmpty()) cb->setStyleSheet(style);
+    const int h = cb->sizeHint().height();
+    // Centred on the label's line.
+    cb->setGeometry(at.x(), at.y() + (labelHeight - h) / 2, width, h);
+    return cb;
+}
+
+} // namespace
+
+void TKeyChoosers::Set(const TAnswerKeys& keys) const {
+    const TAnswerKeys shown = AsChooserPositions(keys);
+    const std::array<int, 8> values{shown.KeyA,     shown.KeyB,     shown.KeyC,    shown.KeyD,
+                                    shown.KeyRight, shown.KeyWrong, shown.KeyLast, shown.KeyNext};
+    const auto boxes = All();
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        boxes[i]->setCurrentIndex(values[i]);
+}
+
+TAnswerKeys TKeyChoosers::Get() const {
+    return TAnswerKeys{cbKeyA->currentIndex(),    cbKeyB->currentIndex(),     cbKeyC->currentIndex(),
+                       cbKeyD->currentIndex(),    cbKeyRight->currentIndex(), cbKeyWrong->currentIndex(),
+                       cbKeyLast->currentIndex(), cbKeyNext->currentIndex()};
+}
+
+TKeyChoosers BuildKeyLines(QWidget* parent, const TKeyLineGeometry& g, const QString& chooserStyle) {
+    QStringList digits;
+    for (int i = 0; i < kKeypadChoices; ++i)
+        digits << QStringLiteral("Number %1").arg(i);
+    const QStringList pages{QStringLiteral("PageUp"), QStringLiteral("PageDown")};
+
+    struct Line {
+        const char* chooser;
+        QString before;
+        QString after;
+        bool move;
+    };
+    const QString keypad = QStringLiteral("键（数字小键盘上的按钮）");
+    const std::array<Line, 8> lines{{
+        {"cbKeyA", QStringLiteral("答案A：使用 A键 或"), keypad, false},
+        {"cbKeyB", QStringLiteral("答案B：使用 B键 或"), keypad, false},
+        {"cbKeyC", QStringLiteral("答案C：使用 C键 或"), keypad, false},
+        {"cbKeyD", QStringLiteral("答案D：使用 D键 或"), keypad, false},
+        {"cbKeyRight", QStringLiteral("答案对：使用 B键 或"), keypad, false},
+        {"cbKeyWrong", QStringLiteral("答案错：使用 C键 或"), keypad, false},
+        {"cbKeyLast", QStringLiteral("上一题：使用 ← 键 或 ↑ 键 或 - 键 或"), QStringLiteral("键"), true},
+        {"cbKeyNext", QStringLiteral("下一题：使用 → 键 或 ↓ 键 或 + 键 或"), QStringLiteral("键"), true},
+    }};
+
+    TKeyChoosers c;
+    std::array<QComboBox*, 8> boxes{};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        auto* before = new QLabel(l.before, parent);
+        before->adjustSize();
+        before->move(g.labelX, g.y[i]);
+        c.labels[i] = before;
+        const int x = l.move ? g.moveChooserX : g.answerChooserX;
+        boxes[i] = makeChooser(parent, l.chooser, l.move ? pages : digits, QPoint(x, g.y[i]), g.chooserWidth,
+                               before->height(), chooserStyle);
+        auto* after = new QLabel(l.after, parent);
+        after->adjustSize();
+        after->move(x + g.chooserWidth + 4, g.y[i]);
+        // The label names its chooser for screen readers.
+        before->setBuddy(boxes[i]);
+    }
+    c.cbKeyA = boxes[0];
+    c.cbKeyB = boxes[1];
+    c.cbKeyC = boxes[2];
+    c.cbKeyD = boxes[3];
+    c.cbKeyRight = boxes[4];
+    c.cbKeyWrong = boxes[5];
+    c.cbKeyLast = boxes[6];
+    c.cbKeyNext = boxes[7];
+    return c;
+}
+
+bool SaveKeyChoices(QWidget* owner, const TAnswerKeys& chosen, TAnswerKeys& inForce, const QString& iniPath) {
+    if (KeyChoicesClash(chosen)) {
+        ShowMessageBox(owner, QStringLiteral("热键不能相同，请重新设置！"), BoxIcon::Warning);
+        return false;
+    }
+    // In force for the next key at once, whether or not the file takes it.
+    inForce = chosen;
+    if (WriteKeySettingsTo(iniPath, inForce)) return true;
+    ShowMessageBox(owner, QStringLiteral("无法写入设置文件 %1").arg(QDir::toNativeSeparators(iniPath)),
+                   BoxIcon::Error, QCoreApplication::applicationName());
+    return false;
+}
