@@ -3,6 +3,8 @@
 #include "IniFile.h"
 #include "ProgramFolder.h"
 
+#include <QFileInfo>
+
 QString SettingsFilePath(const QString& folder) {
     QString f = folder;
     if (!f.endsWith(u'/')) f += u'/';
@@ -11,6 +13,17 @@ QString SettingsFilePath(const QString& folder) {
 
 QString SettingsFilePath() {
     return SettingsFilePath(ProgramFolder());
+}
+
+QString SettingsWriteFailure(const QString& path, const QString& systemError) {
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    const QString name = file.fileName();
+    if (file.exists() && !file.isFile()) return QStringLiteral("设置文件 %1 不是普通文件").arg(name);
+    if (file.exists() && !file.isWritable()) return QStringLiteral("设置文件 %1 是只读的").arg(name);
+    if (!folder.isWritable())
+        return QStringLiteral("程序文件夹 %1 不允许写入").arg(folder.absoluteFilePath());
+    return QStringLiteral("设置文件 %1 不能写入（%2）").arg(name, systemError);
 }
 
 TDriverInfoRecord ReadDriverInfoFrom(const QString& iniPath) {

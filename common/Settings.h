@@ -10,6 +10,10 @@
 QString SettingsFilePath();
 QString SettingsFilePath(const QString& folder);
 
+// Why the settings file at `path` could not be replaced (`systemError`: the writer's own reason), as
+// the learner can act on it.
+QString SettingsWriteFailure(const QString& path, const QString& systemError);
+
 // The eight keys of DriverInfo with their defaults; a missing or unreadable file gives all defaults.
 TDriverInfoRecord ReadDriverInfoFrom(const QString& iniPath);
 

@@ -1,6 +1,7 @@
 #include "KeySettings.h"
 
 #include "IniFile.h"
+#include "Settings.h"
 
 #include <array>
 #include <utility>
@@ -35,12 +36,14 @@ TAnswerKeys ReadKeySettingsFrom(const QString& iniPath) {
     return keys;
 }
 
-bool WriteKeySettingsTo(const QString& iniPath, const TAnswerKeys& keys) {
+bool WriteKeySettingsTo(const QString& iniPath, const TAnswerKeys& keys, QString* reason) {
     std::vector<std::pair<QString, QString>> entries;
     for (const Field& f : kFields)
         entries.emplace_back(QLatin1String(f.key), QString::number(keys.*f.member));
     IniFile ini(iniPath);
-    return ini.WriteEntries(QLatin1String(kKeyboardSection), entries);
+    if (ini.WriteEntries(QLatin1String(kKeyboardSection), entries)) return true;
+    if (reason) *reason = SettingsWriteFailure(ini.FileName(), ini.ErrorString());
+    return false;
 }
 
 TAnswerKeys DefaultAnswerKeys() {

@@ -11,8 +11,8 @@ inline constexpr const char* kKeyboardSection = "Keyboard";
 // The eight entries of section Keyboard; a missing entry or one that is no integer gives -1.
 TAnswerKeys ReadKeySettingsFrom(const QString& iniPath);
 // All eight fields in one replacement of the file, every other section and line kept. False when
-// the file cannot be written; then it is left as it was.
-bool WriteKeySettingsTo(const QString& iniPath, const TAnswerKeys& keys);
+// the file cannot be written; then it is left as it was and `reason` (when given) says why.
+bool WriteKeySettingsTo(const QString& iniPath, const TAnswerKeys& keys, QString* reason = nullptr);
 
 // The keys "恢复默认" puts in the choosers: 7, 8, 9 / 5 / 4, 6 on the keypad, PageUp and PageDown.
 TAnswerKeys DefaultAnswerKeys();

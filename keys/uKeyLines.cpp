@@ -4,8 +4,6 @@
 #include "MessageBox.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QDir>
 #include <QLabel>
 
 namespace {
@@ -100,8 +98,11 @@ bool SaveKeyChoices(QWidget* owner, const TAnswerKeys& chosen, TAnswerKeys& inFo
     }
     // In force for the next key at once, whether or not the file takes it.
     inForce = chosen;
-    if (WriteKeySettingsTo(iniPath, inForce)) return true;
-    ShowMessageBox(owner, QStringLiteral("无法写入设置文件 %1").arg(QDir::toNativeSeparators(iniPath)),
-                   BoxIcon::Error, QCoreApplication::applicationName());
+    QString reason;
+    if (WriteKeySettingsTo(iniPath, inForce, &reason)) return true;
+    ShowMessageBox(owner,
+                   QStringLiteral("键盘设置未能保存：") + reason +
+                       QStringLiteral("。\n新的按键只在本次运行中有效。"),
+                   BoxIcon::Error);
     return false;
 }

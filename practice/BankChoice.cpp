@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "LocalDatabase.h"
+#include "Settings.h"
 
 #include <QFileInfo>
 #include <utility>
@@ -53,18 +54,6 @@ int CountBankQuestions(TLocalConnection& conn, const TBankScope& bank) {
 
 namespace {
 
-// Why the settings file at `path` could not be replaced, as the learner can act on it.
-QString WriteFailureReason(const QString& path, const QString& systemError) {
-    const QFileInfo file(path);
-    const QFileInfo folder(file.absolutePath());
-    const QString name = file.fileName();
-    if (file.exists() && !file.isFile()) return QStringLiteral("设置文件 %1 不是普通文件").arg(name);
-    if (file.exists() && !file.isWritable()) return QStringLiteral("设置文件 %1 是只读的").arg(name);
-    if (!folder.isWritable())
-        return QStringLiteral("程序文件夹 %1 不允许写入").arg(folder.absoluteFilePath());
-    return QStringLiteral("设置文件 %1 不能写入（%2）").arg(name, systemError);
-}
-
 bool WriteDriverInfo(const QString& iniPath, const std::vector<std::pair<QString, QString>>& entries,
                      QString& reason) {
     IniFile ini(iniPath);
@@ -72,7 +61,7 @@ bool WriteDriverInfo(const QString& iniPath, const std::vector<std::pair<QString
         reason.clear();
         return true;
     }
-    reason = WriteFailureReason(ini.FileName(), ini.ErrorString());
+    reason = SettingsWriteFailure(ini.FileName(), ini.ErrorString());
     return false;
 }
 
