@@ -267,6 +267,7 @@ void TfrmMain::FormCreate() {
     PrepareMaterialPages();
     PrepareBankPage();
     PrepareKeyboardSetPage();
+    PrepareChapterList();
 }
 
 void TfrmMain::FormShow() {

@@ -112,6 +112,10 @@ public:
     void PrepareKeyboardSetPage();
     // The key settings dialog, owned by the main window, shown modally.
     void ShowKeyboardSetDialog();
+    void PrepareChapterList();
+    // The chapter tiles of the selected bank on tsList, and a click on one of them.
+    void LoadChapterList();
+    void ChapterTileClick(int chapterID, const QString& hint);
     void ShowHeadPane(bool showWeb, const QString& url);
     void ShowMainPagePane(bool showWeb, const QString& url);
     void StartConnectivityCheck(bool checkHead, bool checkMainPage);

@@ -1,8 +1,11 @@
 // The menu: one handler for all nine buttons, deciding by the button's caption, and the question
 // page on page tsSubList.
+#include "uChapterPractice.h"
 #include "uExamFlow.h"
 #include "uKeyboardSet.h"
+#include "uListTiles.h"
 #include "uMain.h"
+#include "uPathBar.h"
 #include "uPracticeMenu.h"
 #include "uQuestionPage.h"
 #include "uSelectCarType.h"
@@ -26,6 +29,24 @@ void TfrmMain::PrepareBankPage() {
     selectCarType = new TSelectCarTypePage(tsSelectCarType);
     layout->addWidget(selectCarType);
     selectCarType->ReadDriverInfo = [this] { ReadDriverInfo(); };
+}
+
+void TfrmMain::PrepareChapterList() {
+    listPage->StartChapterPractice = [this](int chapterID, const QString& hint) {
+        ChapterTileClick(chapterID, hint);
+    };
+}
+
+void TfrmMain::LoadChapterList() {
+    ::LoadChapterList(*listPage);
+}
+
+void TfrmMain::ChapterTileClick(int chapterID, const QString& hint) {
+    if (!StartChapterPractice(*questionPage, chapterID, hint)) return;
+    // The second item of the path bar leads back to the chapter list.
+    questionPage->pbMainPath->SetItemAction(1, [this] { tb1b->click(); });
+    pcMain->setCurrentWidget(tsSubList);
+    questionPage->sgSubList->setFocus();
 }
 
 void TfrmMain::AdaptQuestionPage() {
@@ -55,6 +76,7 @@ void TfrmMain::tb1aClick(QObject* sender) {
         selectCarType->SelectStoredBank();
     } else if (caption == u"章节练习") {
         StartChapterMode(*questionPage);
+        LoadChapterList();
         pcMain->setCurrentWidget(tsList);
     } else if (caption == u"顺序练习") {
         if (StartSequentialPractice(*questionPage)) showQuestions();

@@ -40,6 +40,8 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const TDirectoryList& en
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, QColor(0, 0, 255)); // clBlue
     label->setPalette(pal);
+    // The scroll area's Base background role is inherited, which would draw the text in Text.
+    label->setForegroundRole(QPalette::WindowText);
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->setText(entry.Caption);
     return label;
@@ -270,7 +272,7 @@ void TListPage::ListTileClick(QObject* sender) {
     const QString hint = sender->property("Hint").toString();
     const int id = sender->property("Tag").toInt();
     if (hint.startsWith(QStringView(kChapterHintPrefix))) {
-        if (StartChapterPractice) StartChapterPractice(id);
+        if (StartChapterPractice) StartChapterPractice(id, hint);
     } else if (OpenStudyMaterial) {
         OpenStudyMaterial(id);
     }

@@ -49,8 +49,9 @@ public:
     std::vector<TDirectoryList> ListTiles;
 
     // What a click on a tile starts. A row tile whose Hint begins with "章节练习" starts chapter
-    // practice of the chapter ID; every other tile opens the study-material topic of its ID.
-    std::function<void(int chapterId)> StartChapterPractice;
+    // practice of the chapter ID (the Hint gives the title); every other tile opens the
+    // study-material topic of its ID.
+    std::function<void(int chapterId, const QString& hint)> StartChapterPractice;
     std::function<void(int topicId)> OpenStudyMaterial;
 
     // The widget the tiles stand on (inside the scroll area) and the scroll area itself.

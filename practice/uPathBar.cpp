@@ -104,6 +104,9 @@ void TPathBar::mousePressEvent(QMouseEvent* e) {
     const int i = ItemAt(e->position().toPoint());
     if (i < 0) return;
     emit itemClicked(i);
-    if (i < static_cast<int>(actions_.size()) && actions_[static_cast<std::size_t>(i)])
-        actions_[static_cast<std::size_t>(i)]();
+    if (i < static_cast<int>(actions_.size()) && actions_[static_cast<std::size_t>(i)]) {
+        // A copy: the action may set new items, which drops the stored one.
+        const std::function<void()> action = actions_[static_cast<std::size_t>(i)];
+        action();
+    }
 }

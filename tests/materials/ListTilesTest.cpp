@@ -67,7 +67,7 @@ protected:
         tsList.resize(834, 640);
         page = new TListPage(&tsList);
         tsList.show();
-        page->StartChapterPractice = [this](int id) { chapters.push_back(id); };
+        page->StartChapterPractice = [this](int id, const QString&) { chapters.push_back(id); };
         page->OpenStudyMaterial = [this](int id) { topics.push_back(id); };
     }
     void TearDown() override { qunsetenv("TMPDIR"); }

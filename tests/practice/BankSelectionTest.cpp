@@ -9,8 +9,8 @@
 #include "ProgramFolder.h"
 #include "uMain.h"
 #include "uMediaJpeg.h"
-#include "uQuestionPage.h"
 #include "uProc.h"
+#include "uQuestionPage.h"
 #include "uSelectCarType.h"
 
 #include <QDir>
