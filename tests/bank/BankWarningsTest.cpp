@@ -26,6 +26,7 @@ TEST(OptionLetters, OnlyLettersThatNameOptionsCount) {
         {u"P为驻车挡，R为倒车挡，N为空挡，D为前进挡。", ""},
         {u"挂入D挡前踩住制动踏板。", ""},
         {u"P、R、N、D四个挡位中，R挡用于倒车。", ""},
+        {u"开启前风窗除雾并打开空调（A/C）除湿。", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(OptionLettersNamed(QString::fromUtf16(c.explanation)).toStdString(), c.letters)

@@ -26,7 +26,7 @@ bool StandaloneLetterAt(const QString& s, qsizetype i) {
 }
 
 bool IsListSeparator(QChar c) {
-    return QStringView(u"、，,和与及或/／").contains(c);
+    return QStringView(u"、，,和与及或").contains(c);
 }
 
 bool StartsWithAny(QStringView s, std::initializer_list<const char16_t*> words) {

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -96,13 +97,15 @@ void GenTiles(const QString& out) {
     }
 }
 
-// The lights asked about in the bank, in the catalogue's order d01..d10.
+// The lights asked about in the bank, in the catalogue's order d01..d20.
 void GenLights(const QString& out) {
     using media::Light;
-    const Light lights[] = {Light::SeatBelt, Light::OilPressure, Light::Coolant,  Light::ParkingBrake,
-                            Light::Fuel,     Light::HighBeam,    Light::FrontFog, Light::Turn,
-                            Light::Abs,      Light::DoorOpen};
-    for (int i = 0; i < 10; ++i) {
+    const Light lights[] = {Light::SeatBelt,     Light::OilPressure, Light::Coolant,  Light::ParkingBrake,
+                            Light::Fuel,         Light::HighBeam,    Light::FrontFog, Light::Turn,
+                            Light::Abs,          Light::DoorOpen,    Light::LowBeam,  Light::RearFog,
+                            Light::Battery,      Light::Engine,      Light::Airbag,   Light::BrakeFault,
+                            Light::TyrePressure, Light::Position,    Light::Hazard,   Light::Steering};
+    for (int i = 0; i < int(std::size(lights)); ++i) {
         const QImage img = media::DrawLightCard(lights[i]);
         for (const char* pack : {"QuestionArt", "RoadMarkerPack"}) {
             const QString path = out + QString("/%1/d%2.jpg").arg(pack).arg(i + 1, 2, 10, QChar('0'));
