@@ -12,7 +12,7 @@ QString SettingsFilePath(const QString& folder) {
 }
 
 QString SettingsFilePath() {
-    return SettingsFilePath(ProgramFolder());
+    return SettingsFilePath(LearnerFolder());
 }
 
 QString SettingsWriteFailure(const QString& path, const QString& systemError) {

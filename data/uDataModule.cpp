@@ -16,7 +16,7 @@ const std::vector<QString>& TdmMain::RequiredTables() {
 
 TdmMain::TdmMain(const QString& folder) {
     dmMain = this;
-    DataModuleCreate(folder.isEmpty() ? ProgramFolder() : folder);
+    DataModuleCreate(folder.isEmpty() ? LearnerFolder() : folder);
 }
 
 TdmMain::~TdmMain() {

@@ -26,3 +26,10 @@ QString ProgramFolder() {
 void SetProgramFolderOverride(const QString& folder) {
     overrideFolder() = folder.isEmpty() ? QString() : withSlash(folder);
 }
+
+QString LearnerFolder() {
+    if (!overrideFolder().isEmpty()) return overrideFolder();
+    const QString named = qEnvironmentVariable("KARVELLO_DATA_DIR");
+    if (!named.isEmpty() && QFileInfo(named).isAbsolute()) return withSlash(named);
+    return ProgramFolder();
+}

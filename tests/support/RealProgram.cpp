@@ -73,6 +73,10 @@ QString TRealProgram::Prepare(const QString& bankText) {
 }
 
 bool TRealProgram::Start() {
+    return StartCommand(prog_ + QStringLiteral("/Karvello"), {});
+}
+
+bool TRealProgram::StartCommand(const QString& command, const QStringList& extraEnv) {
     program_ = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -85,8 +89,12 @@ bool TRealProgram::Start() {
     QDir().mkpath(run);
     QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
+    for (const QString& e : extraEnv) {
+        const qsizetype eq = e.indexOf(u'=');
+        if (eq > 0) env.insert(e.left(eq), e.mid(eq + 1));
+    }
     program_->setProcessEnvironment(env);
-    program_->start(prog_ + QStringLiteral("/Karvello"), {});
+    program_->start(command, {});
     if (!program_->waitForStarted()) return false;
     window_.clear();
     window_ = FindWindow(QStringLiteral("."), QStringLiteral("1014x732"));

@@ -40,6 +40,9 @@ public:
 
     // Starts the program and finds its 1014 x 732 main window; false when none showed.
     bool Start();
+    // Starts `command` (e.g. an installed launcher that execs the program) in place of the
+    // prepared copy, with `env` added to the program's environment.
+    bool StartCommand(const QString& command, const QStringList& env);
     // SIGKILL: no close handling at all.
     void Kill();
     QString Window() const { return window_; }

@@ -1,0 +1,272 @@
+// Karvello installed into a staging folder (DESTDIR) as a package would install it: the layout,
+// the menu entry and metadata, two users' own folders, an upgrade of the shipped bank, and the
+// Debian package itself.
+#include "BankBuilder.h"
+#include "Deployment.h"
+#include "LocalDatabase.h"
+#include "RealProgram.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString kBuild = QStringLiteral(KV_BUILD_DIR);
+const QString kId = QStringLiteral("cn.karvello.Karvello");
+
+struct Outcome {
+    int code = -1;
+    QString out;
+};
+
+Outcome run(const QString& program, const QStringList& args, const QStringList& env = {},
+            int timeoutMs = 120000) {
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const QString& kv : env) {
+        const qsizetype eq = kv.indexOf(u'=');
+        e.insert(kv.left(eq), kv.mid(eq + 1));
+    }
+    p.setProcessEnvironment(e);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+}
+
+QString tool(const char* name) {
+    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+}
+
+// The staging root, installed once for all tests.
+QTemporaryDir* stage = nullptr;
+QString root() {
+    return stage->path();
+}
+QString launcher() {
+    return root() + QStringLiteral("/usr/bin/karvello");
+}
+
+// Answers given in sequential practice, as the learner's database holds them.
+int answersIn(const QString& db, const QString& password) {
+    TLocalConnection c;
+    c.Open(db, password);
+    TLocalQuery q;
+    q.SQL = QStringLiteral("select count(*) as n from LastOrderSub where MyAnswer is not null");
+    q.Open(c);
+    return q.FieldByName(QStringLiteral("n")).AsInteger();
+}
+
+QString password() {
+    return ReadDeploymentSettings(root() + QStringLiteral("/usr/lib/karvello/Deployment.ini"))
+        .databasePassword;
+}
+
+// Starts the installed launcher with no window (the start-up probe quits once painted).
+Outcome startQuietly(const QString& prefix, const QString& home) {
+    QTemporaryDir rt;
+    QFile::setPermissions(rt.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return run(prefix + QStringLiteral("/bin/karvello"), {},
+               {QStringLiteral("HOME=") + home, QStringLiteral("XDG_DATA_HOME="),
+                QStringLiteral("XDG_RUNTIME_DIR=") + rt.path(), QStringLiteral("QT_QPA_PLATFORM=offscreen"),
+                QStringLiteral("KARVELLO_STARTUP_PROBE=quit")},
+               30000);
+}
+
+class Installed : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        stage = new QTemporaryDir;
+        const Outcome r =
+            run(QStringLiteral(KV_CMAKE),
+                {QStringLiteral("--install"), kBuild, QStringLiteral("--prefix"), QStringLiteral("/usr")},
+                {QStringLiteral("DESTDIR=") + stage->path()});
+        ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    }
+    static void TearDownTestSuite() {
+        delete stage;
+        stage = nullptr;
+    }
+};
+
+TEST_F(Installed, LayoutMenuEntryIconsAndMetadata) {
+    const QString usr = root() + QStringLiteral("/usr/");
+    for (const QString& f :
+         {QStringLiteral("bin/karvello"), QStringLiteral("lib/karvello/Karvello"),
+          QStringLiteral("lib/karvello/karvello-userdata"), QStringLiteral("lib/karvello/libFieldCipher.so"),
+          QStringLiteral("lib/karvello/libCoreMediaPack.so"),
+          QStringLiteral("lib/karvello/libQuestionArtPack1.so"),
+          QStringLiteral("lib/karvello/libQuestionArtPack3.so"),
+          QStringLiteral("lib/karvello/libRoadMarkerPack.so"),
+          QStringLiteral("lib/karvello/libLawPagePack.so"), QStringLiteral("lib/karvello/libKvMovie.so"),
+          QStringLiteral("lib/karvello/Deployment.ini"), QStringLiteral("lib/karvello/Configure.ini"),
+          QStringLiteral("lib/karvello/DriveDB.mdb"),
+          QStringLiteral("share/applications/") + kId + QStringLiteral(".desktop"),
+          QStringLiteral("share/metainfo/") + kId + QStringLiteral(".metainfo.xml"),
+          QStringLiteral("share/icons/hicolor/scalable/apps/") + kId + QStringLiteral(".svg")})
+        EXPECT_TRUE(QFile::exists(usr + f)) << f.toStdString();
+    EXPECT_TRUE(QFileInfo(usr + QStringLiteral("bin/karvello")).isExecutable());
+    EXPECT_FALSE(QFile::exists(usr + QStringLiteral("lib/karvello/karvello-bank"))) << "a maintainer's tool";
+    // The shipped database is the pristine bank, not the developer's build/bin copy.
+    QFile shipped(usr + QStringLiteral("lib/karvello/DriveDB.mdb")),
+        pristine(kBuild + QStringLiteral("/dist/DriveDB.mdb"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly) && pristine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shipped.readAll(), pristine.readAll());
+
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QImage icon(usr + QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(size) + kId +
+                          QStringLiteral(".png"));
+        EXPECT_EQ(icon.size(), QSize(size, size)) << size;
+    }
+
+    const Outcome desktop = run(tool("desktop-file-validate"), {usr + QStringLiteral("share/applications/") +
+                                                                kId + QStringLiteral(".desktop")});
+    EXPECT_EQ(desktop.code, 0) << desktop.out.toStdString();
+    EXPECT_TRUE(desktop.out.trimmed().isEmpty()) << desktop.out.toStdString();
+    const Outcome meta = run(tool("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                                    usr + QStringLiteral("share/metainfo/") + kId +
+                                                        QStringLiteral(".metainfo.xml")});
+    EXPECT_EQ(meta.code, 0) << meta.out.toStdString();
+}
+
+TEST_F(Installed, EachUserKeepsTheirOwnProgress) {
+    const QString why = TRealProgram::Unavailable();
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    QTemporaryDir homes;
+    const QString home1 = homes.filePath(QStringLiteral("one")),
+                  home2 = homes.filePath(QStringLiteral("two"));
+    QDir().mkpath(home1);
+    QDir().mkpath(home2);
+    const QString db1 = home1 + QStringLiteral("/.local/share/karvello/DriveDB.mdb");
+    const QString db2 = home2 + QStringLiteral("/.local/share/karvello/DriveDB.mdb");
+    const QStringList env1{QStringLiteral("HOME=") + home1, QStringLiteral("XDG_DATA_HOME=")};
+    const QStringList env2{QStringLiteral("HOME=") + home2, QStringLiteral("XDG_DATA_HOME=")};
+
+    {
+        TRealProgram x(QStringLiteral("install-shots"));
+        ASSERT_TRUE(x.StartCommand(launcher(), env1)) << "no main window from the installed launcher";
+        x.Click(TRealProgram::kSequentialMenu);
+        x.ShotWhen(QStringLiteral("1-sequential"),
+                   [](const QImage& i) { return TRealProgram::Cell(i, 1) == QColor(0xA6, 0xCA, 0xF0); });
+        x.Key(QStringLiteral("b")); // 对 or B: an answer either way, written through at once
+        int answers = 0;
+        for (int i = 0; i < 50 && answers == 0; ++i) {
+            QThread::msleep(100); // another process writes; its file is all we can watch
+            answers = answersIn(db1, password());
+        }
+        EXPECT_EQ(answers, 1);
+        x.Kill();
+    }
+    {
+        TRealProgram x(QStringLiteral("install-shots"));
+        ASSERT_TRUE(x.StartCommand(launcher(), env1));
+        EXPECT_EQ(answersIn(db1, password()), 1) << "kept over the restart";
+        x.Click(TRealProgram::kSequentialMenu);
+        EXPECT_TRUE(x.AnswerBox()) << "the program offers to go on from the saved answer";
+        x.Kill();
+    }
+    {
+        TRealProgram x(QStringLiteral("install-shots"));
+        ASSERT_TRUE(x.StartCommand(launcher(), env2));
+        EXPECT_EQ(answersIn(db2, password()), 0) << "the other user starts afresh";
+        x.Kill();
+    }
+    EXPECT_EQ(answersIn(db1, password()), 1);
+}
+
+TEST_F(Installed, ANewerBankKeepsTheLearnersAnswers) {
+    // A prefix of its own: the shipped bank is replaced as a package upgrade would.
+    QTemporaryDir prefix, home;
+    ASSERT_TRUE(QDir().mkpath(prefix.filePath(QStringLiteral("lib/karvello"))) &&
+                QDir().mkpath(prefix.filePath(QStringLiteral("bin"))));
+    ASSERT_TRUE(QFile::copy(launcher(), prefix.filePath(QStringLiteral("bin/karvello"))));
+    for (const QFileInfo& f : QDir(root() + QStringLiteral("/usr/lib/karvello")).entryInfoList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(f.absoluteFilePath(),
+                                prefix.filePath(QStringLiteral("lib/karvello/")) + f.fileName()));
+    const QString shipped = prefix.filePath(QStringLiteral("lib/karvello/DriveDB.mdb"));
+    const QString mine = home.filePath(QStringLiteral(".local/share/karvello/DriveDB.mdb"));
+
+    Outcome r = startQuietly(prefix.path(), home.path());
+    ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    int first = 0;
+    {
+        TLocalConnection c;
+        c.Open(mine, password());
+        TLocalQuery q;
+        q.SQL = QStringLiteral("select min(SubID) as id from Sub where IsSurplus=0");
+        q.Open(c);
+        first = q.FieldByName(QStringLiteral("id")).AsInteger();
+        q.SQL = QStringLiteral("insert into LastOrderSub values(%1,'对',1)").arg(first);
+        q.ExecSQL(c);
+    }
+
+    // The next edition of the bank: the same question (by its number) and one more.
+    QFile::remove(shipped);
+    BankBuildOptions o;
+    o.password = password();
+    o.checkExamTotals = false;
+    const QString next = QStringLiteral("@chapter 1\nmark: 一\nname: 法规\ndesc: 法律法规\n\n"
+                                        "@exam 1\nsubject: 1\ncartype: 1\narea: -1\npaper: 1 0 0\n\n"
+                                        "@question %1\nchapter: 1\nformat: 判断\nstem: "
+                                        "驾驶机动车应当遵守交通信号。\nanswer: 对\nexplain: 必须遵守。\n\n"
+                                        "@question 99001\nchapter: 1\nformat: 判断\nstem: "
+                                        "新版题库的新题。\nanswer: 对\nexplain: 新题。\n")
+                             .arg(first);
+    const auto errors = BuildBankFromText(next, shipped, o);
+    ASSERT_TRUE(errors.empty()) << FormatBankError(errors.front()).toStdString();
+
+    r = startQuietly(prefix.path(), home.path());
+    ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    TLocalConnection c;
+    c.Open(mine, password());
+    TLocalQuery q;
+    q.SQL = QStringLiteral("select count(*) as n from Sub where SubID=99001");
+    q.Open(c);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("n")).AsInteger(), 1) << "the new bank is in use";
+    q.SQL = QStringLiteral("select MyAnswer from LastOrderSub where SubID=%1").arg(first);
+    q.Open(c);
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("MyAnswer")).AsString(), QStringLiteral("对"));
+}
+
+TEST_F(Installed, DebianPackage) {
+    QTemporaryDir out;
+    const Outcome r = run(QStringLiteral(KV_CPACK),
+                          {QStringLiteral("--config"), kBuild + QStringLiteral("/CPackConfig.cmake"),
+                           QStringLiteral("-B"), out.path()},
+                          {}, 300000);
+    ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    const QStringList debs = QDir(out.path()).entryList({QStringLiteral("*.deb")});
+    ASSERT_EQ(debs.size(), 1) << r.out.toStdString();
+    const QString deb = out.filePath(debs.front());
+
+    const QString contents = run(tool("dpkg-deb"), {QStringLiteral("-c"), deb}).out;
+    for (const QString& f :
+         {QStringLiteral("./usr/bin/karvello"), QStringLiteral("./usr/lib/karvello/Karvello"),
+          QStringLiteral("./usr/lib/karvello/DriveDB.mdb"),
+          QStringLiteral("./usr/lib/karvello/libFieldCipher.so"),
+          QStringLiteral("./usr/share/applications/") + kId + QStringLiteral(".desktop"),
+          QStringLiteral("./usr/share/metainfo/") + kId + QStringLiteral(".metainfo.xml"),
+          QStringLiteral("./usr/share/icons/hicolor/48x48/apps/") + kId + QStringLiteral(".png")})
+        EXPECT_TRUE(contents.contains(f)) << f.toStdString() << "\n" << contents.toStdString();
+    EXPECT_FALSE(contents.contains(kBuild)) << "no build path in the package";
+    for (const QString& line : contents.split(u'\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.contains(QStringLiteral(" root/root "))) << line.toStdString();
+
+    const QString depends = run(tool("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")}).out;
+    for (const char* p : {"libqt6widgets6", "libsqlcipher", "libjpeg", "libpng16", "fonts-noto-cjk"})
+        EXPECT_TRUE(depends.contains(QLatin1String(p))) << p << " in " << depends.toStdString();
+}
+
+} // namespace
