@@ -1,6 +1,7 @@
 // Program start: one instance, the local database, then the main window.
 #include "Deployment.h"
 #include "MessageBox.h"
+#include "QtTranslations.h"
 #include "SingleInstance.h"
 #include "StartupProbe.h"
 #include "uDataModule.h"
@@ -23,6 +24,9 @@ void SetUpApplication() {
     // The forms ask for Song faces by their Windows names.
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"));
     QFont::insertSubstitution(QStringLiteral("宋体-PUA"), QStringLiteral("Noto Serif CJK SC"));
+    // The menu entry of an installed program (Wayland matches windows to it by this name).
+    QGuiApplication::setDesktopFileName(QStringLiteral("cn.karvello.Karvello"));
+    InstallQtTranslations();
 }
 
 } // namespace
