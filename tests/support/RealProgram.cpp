@@ -97,7 +97,8 @@ bool TRealProgram::StartCommand(const QString& command, const QStringList& extra
     program_->start(command, {});
     if (!program_->waitForStarted()) return false;
     window_.clear();
-    window_ = FindWindow(QStringLiteral("."), QStringLiteral("1014x732"));
+    // A loaded machine (a whole test run beside other builds) can take a while to map it.
+    window_ = FindWindow(QStringLiteral("."), QStringLiteral("1014x732"), 30000);
     if (window_.isEmpty()) return false;
     Focus(window_);
     return true;
@@ -111,9 +112,9 @@ void TRealProgram::Kill() {
     window_.clear();
 }
 
-QString TRealProgram::FindWindow(const QString& name, const QString& size) const {
+QString TRealProgram::FindWindow(const QString& name, const QString& size, int waitMs) const {
     if (!program_) return {};
-    for (int tries = 0; tries < 100; ++tries) {
+    for (int tries = 0; tries < waitMs / 100; ++tries) {
         const QStringList ids =
             Exec(Tool("xdotool"),
                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),

@@ -49,7 +49,7 @@ public:
 
     // A visible window of the program other than the main window whose name matches the
     // pattern `name` (and whose size is `size`, e.g. "394x202"); empty when none showed.
-    QString FindWindow(const QString& name, const QString& size = QString()) const;
+    QString FindWindow(const QString& name, const QString& size = QString(), int waitMs = 10000) const;
     // Gives the keyboard focus to `window` (without a window manager activation is refused).
     void Focus(const QString& window) const;
 
