@@ -285,7 +285,7 @@ LearnerFolderOutcome PrepareLearnerFolder(const QString& programFolder, const QS
 
     // A new shipped bank. Never under a running program: it holds the old file open.
     SingleInstance running(QStringLiteral("Vorlenta2013标准版"));
-    if (!running.TryAcquire() || !running.Held()) {
+    if (running.TryAcquire() != TInstanceLock::Acquired) {
         out.postponed = true;
         return out;
     }

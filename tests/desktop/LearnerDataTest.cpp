@@ -156,7 +156,7 @@ TEST_F(LearnerFolder, AnUpgradeThatCannotBeDoneChangesNothingAndIsTriedAgain) {
     {
         // The program is running: it holds the learner's database open.
         SingleInstance running(QStringLiteral("Vorlenta2013标准版"));
-        ASSERT_TRUE(running.TryAcquire() && running.Held());
+        ASSERT_EQ(running.TryAcquire(), TInstanceLock::Acquired);
         const QByteArray db = readAll(Db());
         const LearnerFolderOutcome r = Prepare();
         EXPECT_TRUE(r.ok);
