@@ -14,6 +14,7 @@ class TExamFlow;
 class TListPage;
 class TSelectCarTypePage;
 class TKeyboardSetPage;
+class TMaterialPage;
 
 // A menu button of the tool bar: transparent on the bar, or opaque (the selected look).
 class TMenuButton : public QToolButton {
@@ -86,6 +87,7 @@ public:
     QWidget* tsList = nullptr;
     TListPage* listPage = nullptr; // the tiles on tsList (uMaterialPages.cpp)
     QWidget* tsShowImage = nullptr;
+    TMaterialPage* materialPage = nullptr; // the study material on tsShowImage (uMaterialPages.cpp)
     QWidget* tsSelectCarType = nullptr;
     TSelectCarTypePage* selectCarType = nullptr; // on tsSelectCarType (uNavigation.cpp)
 
@@ -122,6 +124,8 @@ public:
     void RestoreTaskbar();
     void AdaptQuestionPage();
     void PrepareMaterialPages();
+    void ListMaterialTopics(const QString& firstName);
+    void FreeImageCells();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -61,7 +61,7 @@ void TfrmMain::tb1aClick(QObject* sender) {
         b->setTransparent(true);
     ResetPracticeOptions(*questionPage);
     clicked->setTransparent(false);
-    // The study-material page releases its tiles here once it is built.
+    FreeImageCells();
 
     auto showQuestions = [this] {
         pcMain->setCurrentWidget(tsSubList);
@@ -89,6 +89,7 @@ void TfrmMain::tb1aClick(QObject* sender) {
         keyboardSetPage->ShowKeys();
         pcMain->setCurrentWidget(tsKeyboardSet);
     } else if (caption == u"交通法规" || caption == u"交通标志") {
+        ListMaterialTopics(caption);
         pcMain->setCurrentWidget(tsList);
     }
 }
