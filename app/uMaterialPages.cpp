@@ -8,6 +8,10 @@ void TfrmMain::PrepareMaterialPages() {
     materialPage = new TMaterialPage(tsShowImage, pcMain, listPage);
 }
 
-void TfrmMain::ListMaterialTopics(const QString& firstName) { materialPage->ListMaterialTopics(firstName); }
+void TfrmMain::ListMaterialTopics(const QString& firstName) {
+    materialPage->ListMaterialTopics(firstName);
+}
 
-void TfrmMain::FreeImageCells() { materialPage->FreeImageCells(); }
+void TfrmMain::FreeImageCells() {
+    materialPage->FreeImageCells();
+}

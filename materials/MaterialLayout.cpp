@@ -6,29 +6,41 @@
 namespace material {
 
 namespace {
-bool IsTextDocumentTopic(int topicId) { return topicId == 15 || topicId == 42; }
-bool IsPictureKind(const QString& t) { return t == u"jpg" || t == u"bmp" || t == u"png"; }
-bool IsTextKind(const QString& t) { return t == u"txt" || t == u"rtf"; }
+bool IsTextDocumentTopic(int topicId) {
+    return topicId == 15 || topicId == 42;
+}
+bool IsPictureKind(const QString& t) {
+    return t == u"jpg" || t == u"bmp" || t == u"png";
+}
+bool IsTextKind(const QString& t) {
+    return t == u"txt" || t == u"rtf";
+}
 // Topics shown through a rich edit whatever the kind of their items.
-bool IsRichEditArea(const QString& firstName) { return firstName == u"仪表图解" || firstName == u"考试指南"; }
+bool IsRichEditArea(const QString& firstName) {
+    return firstName == u"仪表图解" || firstName == u"考试指南";
+}
 } // namespace
 
 QString TopicsSql(const QString& firstName) {
-    return QStringLiteral("select DriveTeachID, DriveTeachSecondName from DriveTeach where DriveTeachFirstName= ") +
+    return QStringLiteral(
+               "select DriveTeachID, DriveTeachSecondName from DriveTeach where DriveTeachFirstName= ") +
            QuotedStr(firstName) + QStringLiteral(" order by DriveTeachID");
 }
 
 QString ItemsSql(int topicId) {
     if (topicId >= 32 && topicId <= 41)
-        return QStringLiteral("select b.DriveTeachFirstName,a.* from DriveTeachList a inner join DriveTeach b on "
-                              "a.DriveTeachID=b.DriveTeachID where b.DriveTeachID between 32 and 41 order by "
-                              "a.DriveTeachID");
+        return QStringLiteral(
+            "select b.DriveTeachFirstName,a.* from DriveTeachList a inner join DriveTeach b on "
+            "a.DriveTeachID=b.DriveTeachID where b.DriveTeachID between 32 and 41 order by "
+            "a.DriveTeachID");
     return QStringLiteral("select b.DriveTeachFirstName,a.* from DriveTeachList a inner join DriveTeach b on "
                           "a.DriveTeachID=b.DriveTeachID where b.DriveTeachID= ") +
            QString::number(topicId) + QStringLiteral(" order by a.TeachName");
 }
 
-bool ListsAsRows(const QString& firstName) { return firstName == u"交通法规" || firstName == u"考试指南"; }
+bool ListsAsRows(const QString& firstName) {
+    return firstName == u"交通法规" || firstName == u"考试指南";
+}
 
 TCellLayout LayoutFor(int topicId) {
     TCellLayout l;
@@ -69,7 +81,9 @@ QRect CaptionRect(const TCellLayout& l, int index, int pageWidth) {
                  l.captionHeight);
 }
 
-int StartPage(int topicId) { return topicId >= 32 && topicId <= 41 ? topicId - 31 : 1; }
+int StartPage(int topicId) {
+    return topicId >= 32 && topicId <= 41 ? topicId - 31 : 1;
+}
 
 TCellControl ControlFor(const QString& teachType, int topicId, const QString& firstName) {
     // Topics 15 and 42 and the areas read through a rich edit get one whatever their items' kind, so
@@ -118,7 +132,9 @@ TPageButtons ButtonsFor(int page, int pages) {
     return {true, true};
 }
 
-QString PageLabel(int page, int pages) { return QString::number(page) + u'/' + QString::number(pages); }
+QString PageLabel(int page, int pages) {
+    return QString::number(page) + u'/' + QString::number(pages);
+}
 
 bool ParsePageLabel(const QString& text, int& page, int& pages) {
     const qsizetype slash = text.indexOf(u'/');

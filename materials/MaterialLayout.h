@@ -28,7 +28,7 @@ bool ListsAsRows(const QString& firstName);
 
 struct TCellLayout {
     int cells = 1;
-    QSize cellSize;       // empty for the full-page layout
+    QSize cellSize;        // empty for the full-page layout
     int captionHeight = 0; // 0: no caption label
     bool fullPage = false;
 };

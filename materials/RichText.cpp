@@ -154,6 +154,12 @@ private:
         }
         if (neg) arg = -arg;
         if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
+        if (word == "bin") {
+            // N bytes of binary data follow; a length beyond the end of the file ends the document.
+            if (hasArg && arg > 0)
+                pos_ += static_cast<qsizetype>(std::min<long long>(arg, in_.size() - pos_));
+            return;
+        }
         Word(word, hasArg, static_cast<int>(std::clamp<long long>(arg, -1000000, 1000000)), start);
     }
 

@@ -30,7 +30,9 @@ QFont SongFont() {
 
 // The screen repaints between cells; input waits until the page is complete, so no click can
 // free the cells that are being built or filled.
-void LetPaintsRun() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+void LetPaintsRun() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 // A caption is at least one line of its font high, so the Song face is never cut off at the foot.
 QRect CaptionGeometry(const material::TCellLayout& layout, int i, int width, const QFontMetrics& fm) {

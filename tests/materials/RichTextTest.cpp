@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -72,6 +73,51 @@ TEST(RtfReader, CharacterFormats) {
     EXPECT_EQ(FormatOf(doc, "navy").foreground().color(), QColor(0, 0, 128));
 }
 
+TEST(RtfReader, DamagedDocumentsStillRead) {
+    struct Row {
+        const char* what;
+        QByteArray rtf;
+        QString text;
+    } rows[] = {
+        {"closing groups beyond the document", "{\\rtf1 a}}} b", "a"},
+        {"groups never closed", "{\\rtf1 {{{a{\\b b", "ab"},
+        {"unknown control words", "{\\rtf1 \\foo12 \\qqq-7 \\*x y{\\*\\unknowndest hidden}z}", "x yz"},
+        {"binary data of its stated length", "{\\rtf1 a\\bin5 }}}{{b}", "ab"},
+        {"binary length beyond the file", "{\\rtf1 a\\bin99999999999 bc}", "a"},
+        {"negative binary length", "{\\rtf1 a\\bin-4 b}", "ab"},
+        {"hex escape cut at the end", "{\\rtf1 a\\'", "a"},
+        {"hex escape with one digit left", "{\\rtf1 a\\'c", "a"},
+        {"bad hex digits", "{\\rtf1 a\\'zzb}", "ab"},
+        {"backslash at the end", "{\\rtf1 a\\", "a"},
+    };
+    for (const Row& r : rows) {
+        QTextDocument doc;
+        Doc(r.rtf, doc);
+        EXPECT_EQ(doc.toPlainText(), r.text) << r.what;
+    }
+}
+
+TEST(RtfReader, FiveMegabytePagesLoad) {
+    QByteArray rtf("{\\rtf1\\ansicpg936 ");
+    const QByteArray line("\\b \\'bd\\'bb\\'cd\\'a8\\b0  line of a long law page\\par\n");
+    while (rtf.size() < 5 * 1024 * 1024)
+        rtf += line;
+    rtf += '}';
+    QString html;
+    ASSERT_TRUE(RtfToHtml(rtf, html));
+    EXPECT_GT(html.size(), 1000000);
+
+    QTemporaryDir dir;
+    QFile f(dir.filePath("long.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 5 * 1024; ++i)
+        f.write(QByteArray(1023, 'x') + '\n');
+    f.close();
+    QTextEdit edit;
+    ASSERT_TRUE(LoadRichEditFile(&edit, f.fileName()));
+    EXPECT_EQ(edit.document()->blockCount(), 5 * 1024 + 1);
+}
+
 TEST(RtfReader, RefusesWhatIsNotRtf) {
     QString html = "x";
     for (const QByteArray& b :
@@ -118,7 +164,14 @@ TEST(RichEdit, PicturesGoIntoTheDocumentNotTheClipboard) {
     ASSERT_TRUE(img.save(dir.filePath("p.jpg"), "jpg"));
     ASSERT_TRUE(img.save(dir.filePath("p.png"), "png"));
     ASSERT_TRUE(img.save(dir.filePath("p.bmp"), "bmp"));
-    QApplication::clipboard()->setText("the learner's own text");
+    // The learner's clipboard holds a picture, HTML and text; all of it must stay.
+    auto* mime = new QMimeData;
+    QImage own(7, 5, QImage::Format_RGB32);
+    own.fill(Qt::blue);
+    mime->setImageData(own);
+    mime->setHtml("<b>the learner's own</b> text");
+    mime->setText("the learner's own text");
+    QApplication::clipboard()->setMimeData(mime);
 
     QTextEdit edit;
     edit.setReadOnly(true);
@@ -132,7 +185,12 @@ TEST(RichEdit, PicturesGoIntoTheDocumentNotTheClipboard) {
     EXPECT_FALSE(PastePictureToRichEdit(&edit, Write(dir, "broken.jpg", "\xff\xd8\xff")));
     EXPECT_FALSE(PastePictureToRichEdit(&edit, QString()));
     EXPECT_EQ(ImagesIn(edit.document()), 2);
-    EXPECT_EQ(QApplication::clipboard()->text(), "the learner's own text");
+    const QMimeData* after = QApplication::clipboard()->mimeData();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->text(), "the learner's own text");
+    EXPECT_EQ(after->html(), "<b>the learner's own</b> text");
+    ASSERT_TRUE(after->hasImage());
+    EXPECT_EQ(qvariant_cast<QImage>(after->imageData()).convertToFormat(QImage::Format_RGB32), own);
 }
 
 } // namespace
