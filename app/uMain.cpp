@@ -125,7 +125,10 @@ TfrmMain::~TfrmMain() {
 }
 
 std::vector<TMenuButton*> TfrmMain::MenuButtons() const {
-    return {tb1e, tb1a, tb1b, tb1c, tb1d, tb1g, tb1j, tb2a, tb2b};
+    std::vector<TMenuButton*> buttons;
+    for (const TMenuItem& item : MenuItems())
+        buttons.push_back(this->*item.button);
+    return buttons;
 }
 
 TMenuButton* TfrmMain::AddMenuButton(const char* name, const QString& caption, int icon) {
@@ -204,15 +207,8 @@ void TfrmMain::BuildLayout() {
     bar->setContentsMargins(2, 15, 2, 0);
     bar->setSpacing(0);
     menuPage->addWidget(tbMenu1);
-    tb1e = AddMenuButton("tb1e", QStringLiteral(" 首 页   "), 24);
-    tb1a = AddMenuButton("tb1a", QStringLiteral(" 题库选择"), 0);
-    tb1b = AddMenuButton("tb1b", QStringLiteral(" 章节练习"), 1);
-    tb1c = AddMenuButton("tb1c", QStringLiteral(" 顺序练习"), 2);
-    tb1d = AddMenuButton("tb1d", QStringLiteral(" 随机练习"), 3);
-    tb1g = AddMenuButton("tb1g", QStringLiteral(" 模拟考试"), 6);
-    tb1j = AddMenuButton("tb1j", QStringLiteral(" 键盘设置"), 19);
-    tb2a = AddMenuButton("tb2a", QStringLiteral(" 交通法规"), 7);
-    tb2b = AddMenuButton("tb2b", QStringLiteral(" 交通标志"), 8);
+    for (const TMenuItem& item : MenuItems())
+        this->*item.button = AddMenuButton(item.name, item.caption, item.icon);
     bar->addStretch(1);
     body->addWidget(pnlLeft);
 

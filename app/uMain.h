@@ -4,6 +4,7 @@
 #include <QString>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QTabWidget;
@@ -50,10 +51,11 @@ public:
     void ReadDriverInfo();
     void UpdateCaption();
 
-    // The click handler of all nine menu buttons (uNavigation.cpp).
+    // The click handler of all menu buttons (uNavigation.cpp): the row of MenuItems() whose caption
+    // the button shows decides what it does.
     void tb1aClick(QObject* sender);
 
-    // The nine menu buttons in bar order.
+    // The menu buttons in bar order.
     std::vector<TMenuButton*> MenuButtons() const;
 
     // Window layout.
@@ -136,3 +138,16 @@ private:
     void BuildLayout();
     TMenuButton* AddMenuButton(const char* name, const QString& caption, int icon);
 };
+
+// One row of the menu: the button, its object name, its caption as shown (padding included; the same
+// string is compared on a click), its icon, and what a click does after the steps every button shares.
+struct TMenuItem {
+    TMenuButton* TfrmMain::*button;
+    const char* name;
+    QString caption;
+    int icon;
+    std::function<void(TfrmMain&)> action;
+};
+
+// The menu in bar order (uNavigation.cpp). A new button is a new row.
+const std::vector<TMenuItem>& MenuItems();

@@ -1,5 +1,5 @@
-// The menu: one handler for all nine buttons, deciding by the button's caption, and the question
-// page on page tsSubList.
+// The menu: one table of button, caption and action, one handler for all buttons deciding by the
+// button's caption, and the pages the menu leads to.
 #include "uChapterPractice.h"
 #include "uExamFlow.h"
 #include "uKeyboardSet.h"
@@ -13,6 +13,7 @@
 
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 void TfrmMain::PrepareQuestionPage() {
     auto* layout = new QVBoxLayout(tsSubList);
@@ -46,50 +47,82 @@ void TfrmMain::ChapterTileClick(int chapterID, const QString& hint) {
     // The second item of the path bar leads back to the chapter list.
     questionPage->pbMainPath->SetItemAction(1, [this] { tb1b->click(); });
     pcMain->setCurrentWidget(tsSubList);
-    questionPage->sgSubList->setFocus();
+    questionPage->FocusQuestionList();
 }
 
 void TfrmMain::AdaptQuestionPage() {
     if (questionPage) questionPage->FitGridColumns();
 }
 
+namespace {
+
+void ShowQuestions(TfrmMain& w) {
+    w.pcMain->setCurrentWidget(w.tsSubList);
+    w.questionPage->FocusQuestionList();
+}
+
+} // namespace
+
+const std::vector<TMenuItem>& MenuItems() {
+    static const std::vector<TMenuItem> items{
+        {&TfrmMain::tb1e, "tb1e", QStringLiteral(" 首 页   "), 24,
+         [](TfrmMain& w) {
+             w.pcMain->setCurrentWidget(w.tsMainPage);
+             w.StartConnectivityCheck(false, true);
+         }},
+        {&TfrmMain::tb1a, "tb1a", QStringLiteral(" 题库选择"), 0,
+         [](TfrmMain& w) {
+             w.ReadDriverInfo();
+             w.pcMain->setCurrentWidget(w.tsSelectCarType);
+             w.selectCarType->SelectStoredBank();
+         }},
+        {&TfrmMain::tb1b, "tb1b", QStringLiteral(" 章节练习"), 1,
+         [](TfrmMain& w) {
+             StartChapterMode(*w.questionPage);
+             w.LoadChapterList();
+             w.pcMain->setCurrentWidget(w.tsList);
+         }},
+        {&TfrmMain::tb1c, "tb1c", QStringLiteral(" 顺序练习"), 2,
+         [](TfrmMain& w) {
+             if (StartSequentialPractice(*w.questionPage)) ShowQuestions(w);
+         }},
+        {&TfrmMain::tb1d, "tb1d", QStringLiteral(" 随机练习"), 3,
+         [](TfrmMain& w) {
+             if (StartRandomPractice(*w.questionPage)) ShowQuestions(w);
+         }},
+        {&TfrmMain::tb1g, "tb1g", QStringLiteral(" 模拟考试"), 6,
+         [](TfrmMain& w) {
+             StartMockExam(*w.questionPage);
+             ShowQuestions(w);
+         }},
+        {&TfrmMain::tb1j, "tb1j", QStringLiteral(" 键盘设置"), 19,
+         [](TfrmMain& w) {
+             w.keyboardSetPage->ShowKeys();
+             w.pcMain->setCurrentWidget(w.tsKeyboardSet);
+         }},
+        {&TfrmMain::tb2a, "tb2a", QStringLiteral(" 交通法规"), 7,
+         [](TfrmMain& w) {
+             w.ListMaterialTopics(w.tb2a->text().trimmed());
+             w.pcMain->setCurrentWidget(w.tsList);
+         }},
+        {&TfrmMain::tb2b, "tb2b", QStringLiteral(" 交通标志"), 8,
+         [](TfrmMain& w) {
+             w.ListMaterialTopics(w.tb2b->text().trimmed());
+             w.pcMain->setCurrentWidget(w.tsList);
+         }},
+    };
+    return items;
+}
+
 void TfrmMain::tb1aClick(QObject* sender) {
     auto* clicked = qobject_cast<TMenuButton*>(sender);
     if (!clicked) return;
-    const QString caption = clicked->text().trimmed();
+    const auto item = std::find_if(MenuItems().begin(), MenuItems().end(),
+                                   [clicked](const TMenuItem& i) { return i.caption == clicked->text(); });
     for (TMenuButton* b : MenuButtons())
         b->setTransparent(true);
     ResetPracticeOptions(*questionPage);
     clicked->setTransparent(false);
     FreeImageCells();
-
-    auto showQuestions = [this] {
-        pcMain->setCurrentWidget(tsSubList);
-        questionPage->sgSubList->setFocus();
-    };
-    if (caption == u"首 页") {
-        pcMain->setCurrentWidget(tsMainPage);
-        StartConnectivityCheck(false, true);
-    } else if (caption == u"题库选择") {
-        ReadDriverInfo();
-        pcMain->setCurrentWidget(tsSelectCarType);
-        selectCarType->SelectStoredBank();
-    } else if (caption == u"章节练习") {
-        StartChapterMode(*questionPage);
-        LoadChapterList();
-        pcMain->setCurrentWidget(tsList);
-    } else if (caption == u"顺序练习") {
-        if (StartSequentialPractice(*questionPage)) showQuestions();
-    } else if (caption == u"随机练习") {
-        if (StartRandomPractice(*questionPage)) showQuestions();
-    } else if (caption == u"模拟考试") {
-        StartMockExam(*questionPage);
-        showQuestions();
-    } else if (caption == u"键盘设置") {
-        keyboardSetPage->ShowKeys();
-        pcMain->setCurrentWidget(tsKeyboardSet);
-    } else if (caption == u"交通法规" || caption == u"交通标志") {
-        ListMaterialTopics(caption);
-        pcMain->setCurrentWidget(tsList);
-    }
+    if (item != MenuItems().end()) item->action(*this);
 }

@@ -6,11 +6,6 @@
 #include "uExamResult.h"
 #include "uProc.h"
 #include "uQuestionPage.h"
-#include "uSubGrid.h"
-
-#include <QLabel>
-#include <QPushButton>
-#include <QTabWidget>
 
 namespace {
 
@@ -21,11 +16,7 @@ public:
     int QuestionCount() const override { return page_.QuestionTotal(); }
     void BeginQuestionSet() override { page_.BeginQuestionSet(); }
     // Neither the previous practice set nor an empty one may be handed in as a paper.
-    void DropExamPaper() override {
-        page_.ClearQuestionSet();
-        page_.btnRepeatExam->hide();
-        page_.btnNewExam->hide();
-    }
+    void DropExamPaper() override { page_.DropExamPaper(); }
 
 private:
     TQuestionPage& page_;
@@ -54,54 +45,28 @@ int TExamFlow::ExamScore() const {
 
 void TExamFlow::btnRepeatExamClick() {
     if (!page_) return;
-    if (page_->btnRepeatExam->text() == u"交卷")
+    if (page_->RepeatExamHandsIn())
         handIn();
     else
         retake();
 }
 
 void TExamFlow::handIn() {
-    TQuestionPage& p = *page_;
-    if (ShowMessageBox(p.window(), QStringLiteral("确定要交卷？"), BoxIcon::Question) != BoxAnswer::Yes)
+    if (ShowMessageBox(page_->window(), QStringLiteral("确定要交卷？"), BoxIcon::Question) != BoxAnswer::Yes)
         return;
     const int score = ExamScore();
     if (ShowExamResult) ShowExamResult(score);
     if (!page_) return;
-    p.btnRepeatExam->setText(QStringLiteral("重考本卷"));
-    p.btnNewExam->show();
-    p.lblRightAnswer->show();
-    p.lbl2->show();
-    p.lblRightAnswer1->show();
-    p.CurSub = 1;
-    p.ShowQuestion(1);
+    page_->ShowHandedInReview();
 }
 
 void TExamFlow::retake() {
-    TQuestionPage& p = *page_;
-    // Only the records in memory: the wrong marks written to the database stay.
-    for (std::size_t i = 1; i < p.Subs.size(); ++i) {
-        p.Subs[i].WrongMark = false;
-        p.Subs[i].MyAnswer.clear();
-    }
-    p.SetModeButtons(kModeExam);
-    p.btnHintResult->setText(QStringLiteral("显示答案"));
-    p.lblRightAnswer->hide();
-    p.lbl2->hide();
-    p.lblRightAnswer1->hide();
-    p.CurSub = 1;
-    p.ShowQuestion(1);
-    p.pcSub->setCurrentIndex(0);
-    p.lblRightRate->setText(QStringLiteral("正确率：0.00%"));
-    p.lblAllAndRight->setText(QStringLiteral("正确/答题：0/0"));
-    p.btnRepeatExam->setText(QStringLiteral("交卷"));
-    p.sgSubList->setFocus();
+    page_->ResetForRetake();
 }
 
 void TExamFlow::btnNewExamClick() {
     if (ClickExamMenu) ClickExamMenu();
     if (!page_) return;
     // A paper that could not be drawn leaves nothing to answer.
-    const bool answerable = page_->QuestionTotal() > 0;
-    for (QPushButton* b : {page_->btnA, page_->btnB, page_->btnC, page_->btnD})
-        b->setEnabled(answerable);
+    page_->SetAnswerButtonsEnabled(page_->QuestionTotal() > 0);
 }

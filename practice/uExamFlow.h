@@ -19,7 +19,7 @@ public:
     // Shows the result window for a score and returns when the learner has closed it.
     std::function<void(int score)> ShowExamResult;
 
-    // "交卷" hands in, any other caption retakes the same paper.
+    // kCaptionHandIn hands in, any other caption retakes the same paper.
     void btnRepeatExamClick();
     void btnNewExamClick();
     // Score of the current question set for the selected bank.

@@ -61,8 +61,7 @@ void TQuestionPage::BeginQuestionSet() {
     CurSub = 1;
     ShowQuestion(1);
     pcSub->setCurrentIndex(0);
-    lblRightRate->setText(QStringLiteral("正确率：0.00%"));
-    lblAllAndRight->setText(QStringLiteral("正确/答题：0/0"));
+    ResetAnswerStatistics();
 }
 
 bool TQuestionPage::LoadPracticeSet(const QString& extraCondition, int order) {

@@ -7,10 +7,6 @@
 #include "uExamFlow.h"
 #include "uProc.h"
 #include "uQuestionPage.h"
-#include "uSubGrid.h"
-
-#include <QCheckBox>
-#include <QLabel>
 
 namespace {
 
@@ -42,16 +38,12 @@ TProgressTable ProgressTable() {
 } // namespace
 
 void ResetPracticeOptions(TQuestionPage& page) {
-    page.cbToNextSub->setChecked(true);
-    page.cbToNextSub->show();
-    page.cbSoundHint->setChecked(true);
-    page.cbSoundHint->show();
-    page.lblSubResultMark->show();
+    page.SetPracticeOptionsShown(true);
 }
 
 bool StartSequentialPractice(TQuestionPage& page) {
     page.SubMode = kModeSequential;
-    page.SetModeButtons(QStringLiteral("练习"));
+    page.SetModeButtons(kLayoutPractice);
     bool resume = false;
     // Without a progress table there is nothing to resume: a fresh start creates it.
     const TProgressTable table = ProgressTable();
@@ -72,7 +64,7 @@ bool StartSequentialPractice(TQuestionPage& page) {
 
 bool StartRandomPractice(TQuestionPage& page) {
     page.SubMode = kModeRandom;
-    page.SetModeButtons(QStringLiteral("练习"));
+    page.SetModeButtons(kLayoutPractice);
     if (!page.LoadPracticeSet(QStringLiteral(" "), 2)) return false;
     SetModeTitle(page, CountedTitle(kModeRandom, page.QuestionTotal()));
     return true;
@@ -83,15 +75,11 @@ bool StartMockExam(TQuestionPage& page) {
     page.SetModeButtons(kModeExam);
     BuildExamPaper(page);
     SetModeTitle(page, QStringLiteral("模拟考试（共计100题）"));
-    page.cbToNextSub->setChecked(false);
-    page.cbToNextSub->hide();
-    page.cbSoundHint->setChecked(false);
-    page.cbSoundHint->hide();
-    page.lblSubResultMark->hide();
+    page.SetPracticeOptionsShown(false);
     return true;
 }
 
 void StartChapterMode(TQuestionPage& page) {
     page.SubMode = kModeChapter;
-    page.SetModeButtons(QStringLiteral("练习"));
+    page.SetModeButtons(kLayoutPractice);
 }

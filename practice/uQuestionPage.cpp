@@ -83,7 +83,7 @@ TQuestionPage::TQuestionPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(pnlMain1);
     layout->addWidget(pnlMain2, 1);
     sgSubList->SetSource(&Subs, [this] { return ExamState() == TExamState::Running; });
-    SetModeButtons(QStringLiteral("练习"));
+    SetModeButtons(kLayoutPractice);
     ShowQuestion(0);
     qApp->installEventFilter(this);
 }
@@ -195,10 +195,9 @@ void TQuestionPage::buildUpper() {
     }
     btnLast = MakeButton(pnlMain1, "btnLast", QStringLiteral("上一题"), QRect(626, 335, 90, 33));
     btnNext = MakeButton(pnlMain1, "btnNext", QStringLiteral("下一题"), QRect(722, 335, 90, 33));
-    btnHintResult =
-        MakeButton(pnlMain1, "btnHintResult", QStringLiteral("显示答案"), QRect(460, 335, 100, 33));
-    btnRepeatExam = MakeButton(pnlMain1, "btnRepeatExam", QStringLiteral("交卷"), QRect(460, 335, 100, 33));
-    btnNewExam = MakeButton(pnlMain1, "btnNewExam", QStringLiteral("重新出题"), QRect(330, 335, 100, 33));
+    btnHintResult = MakeButton(pnlMain1, "btnHintResult", kCaptionShowAnswer, QRect(460, 335, 100, 33));
+    btnRepeatExam = MakeButton(pnlMain1, "btnRepeatExam", kCaptionHandIn, QRect(460, 335, 100, 33));
+    btnNewExam = MakeButton(pnlMain1, "btnNewExam", kCaptionNewExam, QRect(330, 335, 100, 33));
     connect(btnOK, &QPushButton::clicked, this, &TQuestionPage::btnOKClick);
     connect(btnLast, &QPushButton::clicked, this, &TQuestionPage::btnLastClick);
     connect(btnNext, &QPushButton::clicked, this, &TQuestionPage::btnNextClick);
@@ -210,8 +209,8 @@ void TQuestionPage::buildUpper() {
         if (OnNewExamClick) OnNewExamClick();
     });
 
-    lblRightRate = MakeLabel(pnlMain1, "lblRightRate", QStringLiteral("正确率：0.00%"), 26, 351);
-    lblAllAndRight = MakeLabel(pnlMain1, "lblAllAndRight", QStringLiteral("正确/答题：0/0"), 162, 351);
+    lblRightRate = MakeLabel(pnlMain1, "lblRightRate", RightRateText(TAnswerStats{}), 26, 351);
+    lblAllAndRight = MakeLabel(pnlMain1, "lblAllAndRight", AllAndRightText(TAnswerStats{}), 162, 351);
     lblRightRate->resize(130, lblRightRate->height());
     lblAllAndRight->resize(160, lblAllAndRight->height());
 
@@ -275,7 +274,7 @@ void TQuestionPage::buildLower() {
 
 TExamState TQuestionPage::ExamState() const {
     if (btnRepeatExam->isHidden()) return TExamState::Practice;
-    return btnRepeatExam->text() == u"交卷" ? TExamState::Running : TExamState::HandedIn;
+    return RepeatExamHandsIn() ? TExamState::Running : TExamState::HandedIn;
 }
 
 void TQuestionPage::SetPathBar(const QStringList& texts) {

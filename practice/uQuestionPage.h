@@ -1,17 +1,18 @@
 #pragma once
 // The question page (tsSubList): the question set, its display, answering and marking, the grid,
 // the progress bar and the path bar. One object of this class lives on page tsSubList of the main
-// window; the menu and the exam flow drive it through its public members.
+// window; the menu and the exam flow drive it through its operations (the layouts, hand-in review,
+// retake), never through its controls. The controls are public for the tests, which find and
+// drive them like a learner.
 //
 // EXAM HOOKS. The exam flow plugs into this page through two std::function members, set once by
 // the exam code after the page is built:
-//   OnRepeatExamClick  runs on a click on btnRepeatExam ("交卷" hands in, "重考本卷" retakes; read
-//                      the caption to tell which);
-//   OnNewExamClick     runs on a click on btnNewExam ("重新出题").
-// An unset hook makes its button do nothing. There are no other exam hooks: review is ShowQuestion
-// after hand-in (the exam state is read from btnRepeatExam, see ExamState()), and a retake is the
-// exam code clearing MyAnswer / WrongMark in Subs and calling SetModeButtons(kModeExam),
-// ShowQuestion and ShowAnswerStatistics itself. Every control below is public for that purpose.
+//   OnRepeatExamClick  runs on a click on btnRepeatExam (kCaptionHandIn hands in, kCaptionRetake
+//                      retakes; RepeatExamHandsIn() tells which);
+//   OnNewExamClick     runs on a click on btnNewExam (kCaptionNewExam).
+// An unset hook makes its button do nothing. The exam state lives in btnRepeatExam's caption (see
+// ExamState()); QuestionCaptions.h defines every caption that carries state.
+#include "QuestionCaptions.h"
 #include "QuestionSet.h"
 
 #include <QPointer>
@@ -60,7 +61,7 @@ public:
 
     // ---- display ----
     void ShowQuestion(int n);
-    void SetModeButtons(const QString& mode); // "练习" = practice layout, anything else = exam
+    void SetModeButtons(const QString& mode); // kLayoutPractice = practice layout, anything else = exam
     void btnHintResultClick();
     void pcSubPageChange(int index);
     TExamState ExamState() const;
@@ -95,6 +96,24 @@ public:
 
     // Empties the set: no question shown, answer buttons and moves disabled.
     void ClearQuestionSet();
+
+    // ---- operations for the menu and the exam flow ----
+    // The practice options ("答对自动转到下一题", "语言提示" ticked, the result mark): shown for
+    // practice, unticked and hidden for the exam.
+    void SetPracticeOptionsShown(bool shown);
+    // "正确率" and "正确/答题" back to nothing answered.
+    void ResetAnswerStatistics();
+    // True when btnRepeatExam hands in (its caption is kCaptionHandIn), false when it retakes.
+    bool RepeatExamHandsIn() const;
+    // After hand-in: the retake and new-paper buttons, the right answers, question 1.
+    void ShowHandedInReview();
+    // A retake of the same paper: the answers in memory cleared, the exam layout, question 1.
+    void ResetForRetake();
+    // No paper to answer: the set emptied and neither hand-in nor new paper offered.
+    void DropExamPaper();
+    void SetAnswerButtonsEnabled(bool enabled);
+    // The keyboard focus to the question list.
+    void FocusQuestionList();
 
     // ---- controls (object names as the program knows them) ----
     QWidget* pnlMain1 = nullptr; // upper block, 838 x 395
@@ -154,6 +173,7 @@ private:
     void showNoQuestion();
     bool validCur() const { return CurSub >= 1 && CurSub <= QuestionTotal(); }
     void setRightAnswerShown(bool shown);
+    void setRightAnswerLabelsShown(bool shown);
     void pause300();
     void finishMarking();
     // Stores a sequential-practice answer; tells once per set when it could not be stored.

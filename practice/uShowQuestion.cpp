@@ -203,25 +203,84 @@ void TQuestionPage::ClearQuestionSet() {
 }
 
 void TQuestionPage::SetModeButtons(const QString& mode) {
-    const bool practice = mode == u"练习";
+    const bool practice = mode == kLayoutPractice;
     btnHintResult->setVisible(practice);
     btnRepeatExam->setVisible(!practice);
-    if (!practice) btnRepeatExam->setText(QStringLiteral("交卷"));
+    if (!practice) btnRepeatExam->setText(kCaptionHandIn);
     btnNewExam->hide();
     lblRightRate->setVisible(practice);
     lblAllAndRight->setVisible(practice);
 }
 
-void TQuestionPage::setRightAnswerShown(bool shown) {
+void TQuestionPage::setRightAnswerLabelsShown(bool shown) {
     lblRightAnswer->setVisible(shown);
     lbl2->setVisible(shown);
     lblRightAnswer1->setVisible(shown);
-    btnHintResult->setText(shown ? QStringLiteral("隐藏答案") : QStringLiteral("显示答案"));
+}
+
+void TQuestionPage::setRightAnswerShown(bool shown) {
+    setRightAnswerLabelsShown(shown);
+    btnHintResult->setText(shown ? kCaptionHideAnswer : kCaptionShowAnswer);
 }
 
 void TQuestionPage::btnHintResultClick() {
-    setRightAnswerShown(btnHintResult->text() == u"显示答案");
+    setRightAnswerShown(btnHintResult->text() == kCaptionShowAnswer);
     focusGridIfListShown();
+}
+
+void TQuestionPage::SetPracticeOptionsShown(bool shown) {
+    cbToNextSub->setChecked(shown);
+    cbToNextSub->setVisible(shown);
+    cbSoundHint->setChecked(shown);
+    cbSoundHint->setVisible(shown);
+    lblSubResultMark->setVisible(shown);
+}
+
+void TQuestionPage::ResetAnswerStatistics() {
+    lblRightRate->setText(RightRateText(TAnswerStats{}));
+    lblAllAndRight->setText(AllAndRightText(TAnswerStats{}));
+}
+
+bool TQuestionPage::RepeatExamHandsIn() const {
+    return btnRepeatExam->text() == kCaptionHandIn;
+}
+
+void TQuestionPage::ShowHandedInReview() {
+    btnRepeatExam->setText(kCaptionRetake);
+    btnNewExam->show();
+    setRightAnswerLabelsShown(true);
+    CurSub = 1;
+    ShowQuestion(1);
+}
+
+void TQuestionPage::ResetForRetake() {
+    // Only the records in memory: the wrong marks written to the database stay.
+    for (std::size_t i = 1; i < Subs.size(); ++i) {
+        Subs[i].WrongMark = false;
+        Subs[i].MyAnswer.clear();
+    }
+    SetModeButtons(kModeExam);
+    setRightAnswerShown(false);
+    CurSub = 1;
+    ShowQuestion(1);
+    pcSub->setCurrentIndex(0);
+    ResetAnswerStatistics();
+    FocusQuestionList();
+}
+
+void TQuestionPage::DropExamPaper() {
+    ClearQuestionSet();
+    btnRepeatExam->hide();
+    btnNewExam->hide();
+}
+
+void TQuestionPage::SetAnswerButtonsEnabled(bool enabled) {
+    for (QPushButton* b : {btnA, btnB, btnC, btnD})
+        b->setEnabled(enabled);
+}
+
+void TQuestionPage::FocusQuestionList() {
+    sgSubList->setFocus();
 }
 
 void TQuestionPage::pcSubPageChange(int) {
