@@ -135,6 +135,9 @@ TMenuButton* TfrmMain::AddMenuButton(const char* name, const QString& caption, i
     auto* b = new TMenuButton(tbMenu1);
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
+    // Read out without the padding that places the caption beside the icon.
+    b->setAccessibleName(QString(caption).remove(u' '));
+    b->setAccessibleDescription(QStringLiteral("菜单"));
     b->setIcon(MenuIcon(icon));
     tbMenu1->layout()->addWidget(b);
     connect(b, &QToolButton::clicked, this, [this, b] { tb1aClick(b); });

@@ -1,6 +1,7 @@
 #include "uPlanBar.h"
 
 #include "QuestionSet.h"
+#include "uAccessibleViews.h"
 
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -18,17 +19,20 @@ TPlanBar::TPlanBar(QWidget* parent) : QWidget(parent) {
     f.setPixelSize(14);
     setFont(f);
     setCursor(Qt::PointingHandCursor);
+    InstallPracticeAccessibility();
 }
 
 void TPlanBar::SetTotalParts(int total) {
     total_ = total < 0 ? 0 : total;
     done_ = 0;
     update();
+    AnnouncePlanChange(this);
 }
 
 void TPlanBar::SetPartsComplete(int done) {
     done_ = done < 0 ? 0 : done > total_ ? total_ : done;
     update();
+    AnnouncePlanChange(this);
 }
 
 int TPlanBar::Percent() const {

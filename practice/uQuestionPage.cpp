@@ -115,6 +115,7 @@ void TQuestionPage::buildUpper() {
     lblQuestion->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblQuestion->setTextFormat(Qt::PlainText);
     lblQuestion->setGeometry(0, 0, 792, 30);
+    lblQuestion->setAccessibleDescription(QStringLiteral("题目"));
 
     pnlQuestionLeft = Make<QWidget>(pnlQuestion, "pnlQuestionLeft");
     pnlQuestionClient = Make<QWidget>(pnlQuestion, "pnlQuestionClient");
@@ -135,6 +136,7 @@ void TQuestionPage::buildUpper() {
         l->setMargin(5);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         l->setTextFormat(Qt::PlainText);
+        l->setAccessibleDescription(QStringLiteral("选项") + QChar(u'A' + i));
         *options[i] = l;
     }
     pnlQuestionLeft->hide();
@@ -190,6 +192,7 @@ void TQuestionPage::buildUpper() {
         QPushButton* b =
             MakeButton(pnlMain1, answerNames[i], QString(QChar(u'A' + i)), QRect(626 + 48 * i, 289, 40, 40));
         b->setFont(SongFont(24, true));
+        b->setAccessibleDescription(QStringLiteral("作答：选择这一项"));
         *answers[i] = b;
         connect(b, &QPushButton::clicked, this, [this, b] { btnAClick(b); });
     }

@@ -1,5 +1,7 @@
 #include "uSubGrid.h"
 
+#include "uAccessibleViews.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,6 +36,7 @@ TSubGrid::TSubGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setPalette(pal);
     // The scroll bar counts whole rows: the top row is never cut, by wheel or by bar.
     verticalScrollBar()->setSingleStep(1);
+    InstallPracticeAccessibility();
 }
 
 void TSubGrid::SetSource(const TSubs* subs, std::function<bool()> examRunning) {
@@ -72,6 +75,7 @@ void TSubGrid::SetCurrentCell(int row, int col) {
     else if (row >= sb->value() + VisibleRows())
         sb->setValue(row - VisibleRows() + 1);
     viewport()->update();
+    AnnounceGridChange(this);
 }
 
 int TSubGrid::TopRow() const {

@@ -22,6 +22,8 @@ public:
 
     // The question set the colours are read from, and whether an exam is running.
     void SetSource(const TSubs* subs, std::function<bool()> examRunning);
+    const TSubs* Source() const { return subs_; }
+    bool ExamRunning() const { return examRunning_ && examRunning_(); }
     // Row count and numbered cells (1..filled); the rest stay empty.
     void SetCells(int rowCount, int filled);
     int RowCount() const { return rows_; }

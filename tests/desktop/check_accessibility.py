@@ -1,0 +1,132 @@
+#!/usr/bin/python3
+"""Karvello read through the accessibility bus (AT-SPI) as a screen reader reads it: the menu
+buttons by their names, a random practice set opened by the menu button's action, the question,
+the grid and the progress bar with their current values, an answer given by an answer button's
+action and the grid then telling one question answered.
+
+Usage (inside a D-Bus session with an X display): check_accessibility.py PROGRAM-FOLDER
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+MENU = ["首页", "题库选择", "章节练习", "顺序练习", "随机练习", "模拟考试", "键盘设置", "交通法规", "交通标志"]
+
+
+def walk(acc, depth=0, limit=30):
+    """Every accessible below `acc` (breadth first)."""
+    queue = [(acc, 0)]
+    while queue:
+        node, d = queue.pop(0)
+        yield node
+        if d >= limit:
+            continue
+        try:
+            n = node.childCount
+        except Exception:
+            continue
+        for i in range(n):
+            try:
+                child = node.getChildAtIndex(i)
+            except Exception:
+                continue
+            if child is not None:
+                queue.append((child, d + 1))
+
+
+def showing(acc):
+    return acc.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def wait_for(what, test, seconds=20):
+    end = time.time() + seconds
+    while time.time() < end:
+        found = test()
+        if found:
+            return found
+        time.sleep(0.2)  # another process: its tree is all we can watch
+    raise AssertionError("timed out waiting for " + what)
+
+
+def main():
+    prog_src = sys.argv[1]
+    scratch = tempfile.mkdtemp()
+    prog = os.path.join(scratch, "prog")
+    shutil.copytree(prog_src, prog)
+    run = os.path.join(scratch, "run")
+    os.mkdir(run, 0o700)
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               TMPDIR=scratch, XDG_RUNTIME_DIR=run, HOME=scratch)
+    env.pop("KARVELLO_BOX_LOG", None)
+    program = subprocess.Popen([os.path.join(prog, "Karvello")], env=env)
+    failures = []
+    try:
+        desktop = pyatspi.Registry.getDesktop(0)
+
+        def our_app():
+            for i in range(desktop.childCount):
+                a = desktop.getChildAtIndex(i)
+                try:
+                    if a is not None and a.get_process_id() == program.pid:
+                        return a
+                except Exception:
+                    pass
+            return None
+
+        app = wait_for("the program on the accessibility bus", our_app)
+
+        def buttons():
+            return {b.name: b for b in walk(app) if b.getRoleName() == "push button" and b.name in MENU}
+
+        menu = wait_for("the nine menu buttons", lambda: (lambda m: m if len(m) == len(MENU) else None)(buttons()))
+        for name in MENU:
+            if menu[name].description != "菜单":
+                failures.append(f"menu button {name}: description {menu[name].description!r}")
+
+        menu["随机练习"].queryAction().doAction(0)
+
+        def named(role, name):
+            for a in walk(app):
+                if a.getRoleName() == role and a.name == name and showing(a):
+                    return a
+            return None
+
+        grid = wait_for("the question grid", lambda: named("list", "考题列表"))
+        bar = wait_for("the progress bar", lambda: named("progress bar", "答题进度"))
+        wait_for("question 1 current", lambda: grid.description.startswith("第1题，共"))
+        if "已答0题" not in grid.description:
+            failures.append("grid before answering: " + grid.description)
+        if grid.queryValue().currentValue != 1:
+            failures.append(f"grid value {grid.queryValue().currentValue}")
+        if not bar.description.startswith("第1题，共"):
+            failures.append("bar: " + bar.description)
+        stem = wait_for("the question text",
+                        lambda: next((a for a in walk(app) if a.description == "题目" and a.name.strip()), None))
+        print("question:", stem.name)
+
+        answer = wait_for("an answer button",
+                          lambda: next((a for a in walk(app) if a.getRoleName() == "push button"
+                                        and a.description == "作答：选择这一项" and showing(a)), None))
+        print("answering with", answer.name)
+        answer.queryAction().doAction(0)
+        wait_for("one question answered", lambda: "已答1题" in grid.description)
+        print("grid:", grid.description, "| bar:", bar.description)
+    except AssertionError as e:
+        failures.append(str(e))
+    finally:
+        program.kill()
+        program.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+    for f in failures:
+        print("FAIL:", f)
+    print(f"{0 if failures else 1} passed, {len(failures) and 1} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
