@@ -40,6 +40,9 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
+// Tests watch the window move that a press on the head picture starts (nullptr: the real one).
+void SetWindowMoveForTests(std::function<void(QWidget*)> move);
+
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
@@ -125,6 +128,11 @@ public:
     void StartConnectivityCheck(bool checkHead, bool checkMainPage);
     void RestoreTaskbar();
     void AdaptQuestionPage();
+
+    // The web panes and the head picture (uMainOnline.cpp).
+    void wbHeadDocumentComplete();
+    void wbMainPageDocumentComplete();
+    void imgHeadMouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, Qt::KeyboardModifiers shift);
     void PrepareMaterialPages();
     void ListMaterialTopics(const QString& firstName);
     void FreeImageCells();

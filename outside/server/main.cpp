@@ -13,14 +13,16 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser cli;
-    cli.setApplicationDescription(QStringLiteral("Remote data server and banner site stand-ins (127.0.0.1 only)"));
+    cli.setApplicationDescription(
+        QStringLiteral("Remote data server and banner site stand-ins (127.0.0.1 only)"));
     cli.addHelpOption();
     const QCommandLineOption dataPort(QStringLiteral("data-port"), QStringLiteral("Data server port (2112)."),
                                       QStringLiteral("port"), QStringLiteral("2112"));
-    const QCommandLineOption webPort(QStringLiteral("web-port"), QStringLiteral("Banner site port (0: free)."),
-                                     QStringLiteral("port"), QStringLiteral("0"));
-    const QCommandLineOption webRoot(QStringLiteral("web-root"), QStringLiteral("Folder of the banner pages."),
-                                     QStringLiteral("dir"));
+    const QCommandLineOption webPort(QStringLiteral("web-port"),
+                                     QStringLiteral("Banner site port (0: free)."), QStringLiteral("port"),
+                                     QStringLiteral("0"));
+    const QCommandLineOption webRoot(QStringLiteral("web-root"),
+                                     QStringLiteral("Folder of the banner pages."), QStringLiteral("dir"));
     const QCommandLineOption delay(QStringLiteral("reply-delay-ms"),
                                    QStringLiteral("Wait before every data reply."), QStringLiteral("ms"),
                                    QStringLiteral("0"));

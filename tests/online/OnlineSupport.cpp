@@ -31,7 +31,9 @@ int boundLoopbackSocket(quint16& port) {
 
 StandInServer::StandInServer(const QStringList& extra, const QString& webRoot) {
     QStringList args{QStringLiteral("--data-port"), QStringLiteral("0")};
-    if (!webRoot.isEmpty()) args << QStringLiteral("--web-port") << QStringLiteral("0") << QStringLiteral("--web-root") << webRoot;
+    if (!webRoot.isEmpty())
+        args << QStringLiteral("--web-port") << QStringLiteral("0") << QStringLiteral("--web-root")
+             << webRoot;
     args << extra;
     proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proc_.start(QStringLiteral(KV_ONLINE_SERVER), args);
@@ -40,7 +42,8 @@ StandInServer::StandInServer(const QStringList& extra, const QString& webRoot) {
     QDeadlineTimer deadline(10000);
     int seen = 0;
     while (seen < lines && !deadline.hasExpired()) {
-        if (!proc_.canReadLine() && !proc_.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) break;
+        if (!proc_.canReadLine() && !proc_.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+            break;
         while (proc_.canReadLine() && seen < lines) {
             const QList<QByteArray> words = proc_.readLine().trimmed().split(' ');
             ++seen;

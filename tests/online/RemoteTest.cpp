@@ -114,7 +114,9 @@ TEST(FrameReader, RefusesEmptyAndOversizedFramesForGood) {
     }
     // A frame of exactly the limit is fine.
     TFrameReader r(8);
-    const QByteArray exact("\0\0\0\x08" "12345678", 12);
+    const QByteArray exact("\0\0\0\x08"
+                           "12345678",
+                           12);
     r.Feed(exact.constData(), 12);
     QByteArray b;
     EXPECT_EQ(r.Next(b), TFrameReader::Status::Frame);
@@ -150,23 +152,29 @@ TEST(Protocol, RepliesSurviveTheRoundTripAndEveryCutIsRefused) {
 }
 
 TEST(DataSession, AnswersOnlyTheTimeCommandOfItsProvidersAfterTheGreeting) {
-    const QByteArray hello = bodyOf(EncodeHello({QStringLiteral("Pellirano.rdmServer"),
-                                                 QStringLiteral("{22E2CACD-965F-4041-821C-60E5B69A1F09}")}));
+    const QByteArray hello = bodyOf(EncodeHello(
+        {QStringLiteral("Pellirano.rdmServer"), QStringLiteral("{22E2CACD-965F-4041-821C-60E5B69A1F09}")}));
     auto query = [](const QString& provider, const QString& mode, const QString& sql) {
         return bodyOf(EncodeQuery({provider, mode, sql}));
     };
     {
         TDataSession s;
         bool close = false;
-        EXPECT_EQ(DecodeReply(bodyOf(s.Answer(query(QStringLiteral("dspClient1"), QStringLiteral("open"), kTime), close)))->kind,
+        EXPECT_EQ(DecodeReply(bodyOf(s.Answer(
+                                  query(QStringLiteral("dspClient1"), QStringLiteral("open"), kTime), close)))
+                      ->kind,
                   Kind::Error);
         EXPECT_TRUE(close) << "a query before the greeting ends the conversation";
     }
     {
         TDataSession s;
         bool close = false;
-        EXPECT_EQ(DecodeReply(bodyOf(s.Answer(bodyOf(EncodeHello({QStringLiteral("Other.Server"), QStringLiteral("{x}")})), close)))->kind,
-                  Kind::Error);
+        EXPECT_EQ(
+            DecodeReply(
+                bodyOf(s.Answer(bodyOf(EncodeHello({QStringLiteral("Other.Server"), QStringLiteral("{x}")})),
+                                close)))
+                ->kind,
+            Kind::Error);
         EXPECT_TRUE(close);
     }
     struct Case {
@@ -180,16 +188,20 @@ TEST(DataSession, AnswersOnlyTheTimeCommandOfItsProvidersAfterTheGreeting) {
         {"time, provider 3", QStringLiteral("dspClient3"), QStringLiteral("OPEN"), kTime, Kind::Rows, 1},
         {"time executed", QStringLiteral("dspClient2"), QStringLiteral("execute"), kTime, Kind::Done, 0},
         {"unknown provider", QStringLiteral("dspClient4"), QStringLiteral("open"), kTime, Kind::Error, 0},
-        {"client SQL", QStringLiteral("dspClient1"), QStringLiteral("open"), QStringLiteral("SELECT * FROM Sub"), Kind::Error, 0},
-        {"destructive SQL", QStringLiteral("dspClient1"), QStringLiteral("execute"), QStringLiteral("DROP TABLE Sub"), Kind::Error, 0},
-        {"time without its space", QStringLiteral("dspClient1"), QStringLiteral("open"), QStringLiteral("SELECT GETDATE()"), Kind::Error, 0},
+        {"client SQL", QStringLiteral("dspClient1"), QStringLiteral("open"),
+         QStringLiteral("SELECT * FROM Sub"), Kind::Error, 0},
+        {"destructive SQL", QStringLiteral("dspClient1"), QStringLiteral("execute"),
+         QStringLiteral("DROP TABLE Sub"), Kind::Error, 0},
+        {"time without its space", QStringLiteral("dspClient1"), QStringLiteral("open"),
+         QStringLiteral("SELECT GETDATE()"), Kind::Error, 0},
         {"unknown mode", QStringLiteral("dspClient1"), QStringLiteral("drop"), kTime, Kind::Error, 0},
     };
     TDataSession s;
     bool close = false;
     EXPECT_EQ(DecodeReply(bodyOf(s.Answer(hello, close)))->kind, Kind::Welcome);
     for (const Case& c : cases) {
-        const std::optional<TReply> r = DecodeReply(bodyOf(s.Answer(query(c.provider, c.mode, c.sql), close)));
+        const std::optional<TReply> r =
+            DecodeReply(bodyOf(s.Answer(query(c.provider, c.mode, c.sql), close)));
         ASSERT_TRUE(r) << c.name;
         EXPECT_EQ(r->kind, c.kind) << c.name;
         EXPECT_EQ(static_cast<int>(r->Rows.size()), c.rows) << c.name;
@@ -201,7 +213,9 @@ TEST(DataSession, AnswersOnlyTheTimeCommandOfItsProvidersAfterTheGreeting) {
 
 class RemoteQuery : public ::testing::Test {
 protected:
-    void TearDown() override { EXPECT_EQ(TSocketConnection::LiveCount(), 0) << "a connection was not released"; }
+    void TearDown() override {
+        EXPECT_EQ(TSocketConnection::LiveCount(), 0) << "a connection was not released";
+    }
 };
 
 TEST_F(RemoteQuery, TheStandInAnswersTheTimeThroughEveryProviderAndRefusesOtherCommands) {
@@ -209,13 +223,15 @@ TEST_F(RemoteQuery, TheStandInAnswersTheTimeThroughEveryProviderAndRefusesOtherC
     ASSERT_TRUE(server.ok());
     for (int p = 1; p <= 3; ++p) {
         TClientDataSet ds;
-        EXPECT_TRUE(RunRemoteQuery(at(server.dataPort()), provider(p), ds, kTime, QStringLiteral("Active"), false));
+        EXPECT_TRUE(
+            RunRemoteQuery(at(server.dataPort()), provider(p), ds, kTime, QStringLiteral("Active"), false));
         EXPECT_EQ(ds.RecordCount(), 1);
         EXPECT_TRUE(ds.Active());
         EXPECT_EQ(ds.RemoteServer, nullptr);
         EXPECT_FALSE(ds.Rows[0][0].isEmpty());
         TClientDataSet ex;
-        EXPECT_TRUE(RunRemoteQuery(at(server.dataPort()), provider(p), ex, kTime, QStringLiteral("EXECUTE"), false));
+        EXPECT_TRUE(
+            RunRemoteQuery(at(server.dataPort()), provider(p), ex, kTime, QStringLiteral("EXECUTE"), false));
     }
     RecordingBoxes boxes;
     TClientDataSet ds;
@@ -321,7 +337,8 @@ TEST_F(RemoteQuery, BrokenOrHostileServersCountAsUnreachable) {
         TClientDataSet ds;
         QElapsedTimer t;
         t.start();
-        const bool ran = RunRemoteQuery(at(server.port(), 500), provider(1), ds, kTime, QStringLiteral("Active"), false);
+        const bool ran =
+            RunRemoteQuery(at(server.port(), 500), provider(1), ds, kTime, QStringLiteral("Active"), false);
         EXPECT_FALSE(ran && ds.RecordCount() > 0) << c.name;
         // Bounded by the time-out (generously: this only catches a hang).
         EXPECT_LT(t.elapsed(), 10000) << c.name;

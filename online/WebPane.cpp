@@ -1,0 +1,127 @@
+#include "WebPane.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QOpenGLContext>
+#include <QWidget>
+
+#include <dlfcn.h>
+#include <filesystem>
+#include <system_error>
+
+// The application-wide shared OpenGL context, from Qt's GUI library. The engine needs one and
+// otherwise only gets it when an attribute is set before the application starts, which would make
+// every start pay for OpenGL.
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+
+namespace {
+
+CreateWebViewFn g_testFactory = nullptr;
+bool g_loaded = false;
+
+// The folder of the running executable itself; test programs run from a folder beside the program
+// folder and find the library there.
+CreateWebViewFn LoadWebLibrary() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return nullptr;
+    const std::filesystem::path dir = exe.parent_path();
+    // Before the engine's libraries load: they look for the shared context as they start.
+    if (!qt_gl_global_share_context()) {
+        auto* shared = new QOpenGLContext(QCoreApplication::instance());
+        shared->create(); // without OpenGL the engine draws in software
+        qt_gl_set_global_share_context(shared);
+    }
+    for (const std::filesystem::path& candidate :
+         {dir / kWebLibraryName, dir.parent_path() / "bin" / kWebLibraryName}) {
+        // Kept loaded for the rest of the run: the engine cannot be unloaded.
+        void* lib = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!lib) continue;
+        g_loaded = true;
+        if (void* create = dlsym(lib, kCreateWebViewSymbol)) return reinterpret_cast<CreateWebViewFn>(create);
+        dlclose(lib);
+        g_loaded = false;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+IWebView* CreateWebView(QWidget* parent) {
+    if (g_testFactory) return g_testFactory(parent);
+    static const CreateWebViewFn create = LoadWebLibrary();
+    return create ? create(parent) : nullptr;
+}
+
+bool WebLibraryLoaded() {
+    return g_loaded;
+}
+
+void SetWebViewFactoryForTests(CreateWebViewFn factory) {
+    g_testFactory = factory;
+}
+
+QString BodyStyleScript() {
+    return QStringLiteral(R"((function () {
+    var doc = window.document;
+    if (!doc || !doc.body) return false;
+    var body = doc.body;
+    body.scroll = "no";
+    body.setAttribute("scroll", "no");
+    body.style.border = "0";
+    body.style.borderStyle = "none";
+    body.style.margin = "0";
+    body.style.padding = "0";
+    body.style.overflow = "hidden";
+    return true;
+})())");
+}
+
+TWebPane::TWebPane(QWidget* pane, QWidget* picture, QWidget* browser, QObject* parent)
+    : QObject(parent), pane_(pane), picture_(picture), browser_(browser) {
+    reveal_.setSingleShot(true);
+    reveal_.setInterval(kRevealDelayMs);
+    connect(&reveal_, &QTimer::timeout, this, &TWebPane::Reveal);
+}
+
+TWebPane::~TWebPane() = default;
+
+void TWebPane::FillPane(QWidget* w) {
+    auto* grid = qobject_cast<QGridLayout*>(pane_->layout());
+    if (grid) {
+        if (grid->indexOf(w) < 0) grid->addWidget(w, 0, 0);
+        grid->setAlignment(w, Qt::Alignment());
+    }
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void TWebPane::Show(bool web, const QString& url) {
+    if (!pane_ || !picture_ || !browser_) return;
+    FillPane(picture_);
+    if (web && !view_) view_.reset(CreateWebView(browser_));
+    if (web && view_) {
+        FillPane(browser_);
+        view_->SetDocumentComplete([this](bool) {
+            if (complete_) complete_();
+        });
+        view_->Navigate(QUrl(url));
+        browser_->hide();
+        picture_->show();
+        reveal_.start();
+        return;
+    }
+    reveal_.stop();
+    if (auto* grid = qobject_cast<QGridLayout*>(pane_->layout())) grid->removeWidget(browser_);
+    browser_->setMinimumSize(0, 0);
+    browser_->resize(0, 0);
+    picture_->show();
+    browser_->hide();
+}
+
+void TWebPane::Reveal() {
+    if (!browser_ || !picture_) return;
+    browser_->show();
+    picture_->hide();
+}

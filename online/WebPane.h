@@ -1,0 +1,51 @@
+#pragma once
+// A pane that shows either its picture or a web page in the same place (the head strip and the
+// home page). The browser control comes from libKvWeb.so, loaded when a pane first shows a page.
+#include "web/WebView.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class TWebPane : public QObject {
+    Q_OBJECT
+public:
+    // `picture` and `browser` sit in the same cell of `pane`'s grid layout. `browser` is the
+    // control's place; the engine's view goes inside it.
+    TWebPane(QWidget* pane, QWidget* picture, QWidget* browser, QObject* parent);
+    ~TWebPane() override;
+
+    // True: navigate to `url` and show the page 500 ms later (a repeated call starts the wait
+    // again); false: show the picture (the page stays loaded, hidden). Without the engine the
+    // picture stays.
+    void Show(bool web, const QString& url);
+    // Runs when a document has finished loading in this pane.
+    void SetDocumentComplete(std::function<void()> handler) { complete_ = std::move(handler); }
+
+    IWebView* View() const { return view_.get(); }
+    bool RevealPending() const { return reveal_.isActive(); }
+    static constexpr int kRevealDelayMs = 500;
+
+private:
+    void FillPane(QWidget* w);
+    void Reveal();
+    QPointer<QWidget> pane_, picture_, browser_;
+    std::unique_ptr<IWebView> view_;
+    QTimer reveal_;
+    std::function<void()> complete_;
+};
+
+// The page body without scroll bars, border, margin, padding or overflow, set through its DOM.
+// The script's value is false when the document or its body is not there (nothing is then set).
+QString BodyStyleScript();
+
+// Makes a browser control in `parent` through libKvWeb.so beside the program (loaded once, on
+// first use); nullptr when the library or the engine is not there.
+IWebView* CreateWebView(QWidget* parent);
+// Whether the library has been loaded in this process.
+bool WebLibraryLoaded();
+// Tests put their own factory in place of the library (nullptr: the library again).
+void SetWebViewFactoryForTests(CreateWebViewFn factory);
