@@ -233,7 +233,7 @@ TEST_F(Connectivity, OverlappingChecksEndInTheStateOfTheLastToFinish) {
     for (const bool slowOneSucceeds : {true, false}) {
         std::atomic<int> accepted{0};
         std::atomic<int> silentAccepted{0};
-        ScriptedServer slowTimeServer(slowTime(700, accepted));
+        ScriptedServer slowTimeServer(slowTime(600, accepted));
         ScriptedServer silent([&](int, const std::atomic<bool>& stop) {
             ++silentAccepted;
             while (!stop)
@@ -242,11 +242,11 @@ TEST_F(Connectivity, OverlappingChecksEndInTheStateOfTheLastToFinish) {
         StandInServer fast;
         ASSERT_TRUE(fast.ok());
         // The first check is slow and started first; the second, quick one ends first.
-        pointAt(slowOneSucceeds ? slowTimeServer.port() : silent.port(), 700);
+        pointAt(slowOneSucceeds ? slowTimeServer.port() : silent.port(), slowOneSucceeds ? 3000 : 700);
         TfrmMain frm;
         frm.show();
         QTRY_VERIFY_WITH_TIMEOUT((slowOneSucceeds ? accepted.load() : silentAccepted.load()) == 1, 5000);
-        pointAt(slowOneSucceeds ? refusing.port() : fast.dataPort(), 700);
+        pointAt(slowOneSucceeds ? refusing.port() : fast.dataPort(), 3000);
         QTest::mouseClick(frm.tb1e, Qt::LeftButton);
         EXPECT_EQ(TConnectURLThread::Running(&frm), 2);
         waitChecks(frm);

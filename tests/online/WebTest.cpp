@@ -1,0 +1,230 @@
+// The web panes over the real browser engine, against the banner site of the stand-in server.
+#include "Deployment.h"
+#include "MessageBox.h"
+#include "OnlineSupport.h"
+#include "Panel.h"
+#include "PictureBox.h"
+#include "ProgramFolder.h"
+#include "WebPane.h"
+#include "uConnectURLThread.h"
+#include "uDataModule.h"
+#include "uMain.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The value of a script in the pane's document, waited for.
+QVariant eval(IWebView* view, const QString& script) {
+    bool done = false;
+    QVariant value;
+    view->RunScript(script, [&](const QVariant& v) {
+        value = v;
+        done = true;
+    });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 10000)
+        QTest::qWait(10);
+    return value;
+}
+
+const char* kBodyFacts = R"((function () {
+    var b = document.body;
+    if (!b) return null;
+    var s = getComputedStyle(b);
+    var e = document.documentElement;
+    return JSON.stringify({overflowX: s.overflowX, overflowY: s.overflowY, margin: s.margin,
+        padding: s.padding, borderStyle: s.borderTopStyle, borderWidth: s.borderTopWidth,
+        scroll: b.getAttribute("scroll"), scrollWidth: e.scrollWidth, scrollHeight: e.scrollHeight,
+        innerWidth: window.innerWidth, innerHeight: window.innerHeight,
+        clientWidth: e.clientWidth, clientHeight: e.clientHeight, href: location.href});
+})())";
+
+QJsonObject bodyFacts(IWebView* view) {
+    return QJsonDocument::fromJson(eval(view, QString::fromLatin1(kBodyFacts)).toString().toUtf8()).object();
+}
+
+// A pane of our own: a grid holding a picture and the browser's place.
+struct Pane {
+    QWidget window;
+    TPictureBox* picture;
+    QWidget* browser;
+    std::unique_ptr<TWebPane> pane;
+    int completed = 0;
+    Pane() {
+        window.resize(400, 300);
+        auto* grid = new QGridLayout(&window);
+        grid->setContentsMargins(0, 0, 0, 0);
+        picture = new TPictureBox(&window);
+        browser = new QWidget(&window);
+        grid->addWidget(picture, 0, 0);
+        grid->addWidget(browser, 0, 0);
+        pane = std::make_unique<TWebPane>(&window, picture, browser, nullptr);
+        pane->SetDocumentComplete([this] { ++completed; });
+        window.show();
+    }
+};
+
+class WebPanes : public ::testing::Test {
+protected:
+    QTemporaryDir program, temp, noDb;
+    void SetUp() override {
+        ASSERT_TRUE(program.isValid() && temp.isValid() && noDb.isValid());
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        SetProgramFolderOverride(program.path());
+    }
+    void TearDown() override { SetProgramFolderOverride(QString()); }
+};
+
+TEST_F(WebPanes, TheBannerPagesFillBothPanesWithoutScrollBarsBorderMarginOrPadding) {
+    StandInServer server({}, WebRoot());
+    ASSERT_TRUE(server.ok());
+    DeploymentSettings d;
+    d.bannerBase = server.bannerBase();
+    SetDeploymentForTests(d);
+    RecordingBoxes boxes;
+    TdmMain dm(noDb.path());
+    boxes.clear();
+    dm.scServer.Address = QStringLiteral("127.0.0.1");
+    dm.scServer.Port = server.dataPort();
+    CurrentServer.ProviderName = QStringLiteral("dspClient1");
+
+    TfrmMain frm;
+    frm.show();
+    QTRY_VERIFY_WITH_TIMEOUT(frm.wbHead->isVisible() && frm.wbMainPage->isVisible(), 30000);
+    EXPECT_FALSE(frm.imgHead->isVisible());
+    EXPECT_FALSE(frm.imgMainPage->isVisible());
+    EXPECT_TRUE(WebLibraryLoaded());
+    struct PaneCase {
+        const char* name;
+        const char* pane;
+        QWidget* host;
+        QWidget* container;
+        QString url;
+    };
+    const std::vector<PaneCase> panes = {
+        {"head", "headWebPane", frm.wbHead, frm.pnlHead, server.bannerBase() + QStringLiteral("top/1/")},
+        {"home", "mainPageWebPane", frm.wbMainPage, frm.tsMainPage,
+         server.bannerBase() + QStringLiteral("mini/1/")},
+    };
+    for (const PaneCase& p : panes) {
+        IWebView* view = frm.findChild<TWebPane*>(QLatin1String(p.pane))->View();
+        ASSERT_NE(view, nullptr) << p.name;
+        QJsonObject f;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 20000 && f.value(QStringLiteral("overflowY")).toString() != u"hidden") {
+            QTest::qWait(50);
+            f = bodyFacts(view);
+        }
+        EXPECT_EQ(f.value(QStringLiteral("href")).toString(), p.url) << p.name;
+        EXPECT_EQ(f.value(QStringLiteral("overflowX")).toString(), QStringLiteral("hidden")) << p.name;
+        EXPECT_EQ(f.value(QStringLiteral("overflowY")).toString(), QStringLiteral("hidden")) << p.name;
+        EXPECT_EQ(f.value(QStringLiteral("margin")).toString(), QStringLiteral("0px")) << p.name;
+        EXPECT_EQ(f.value(QStringLiteral("padding")).toString(), QStringLiteral("0px")) << p.name;
+        EXPECT_EQ(f.value(QStringLiteral("borderStyle")).toString(), QStringLiteral("none")) << p.name;
+        EXPECT_EQ(f.value(QStringLiteral("borderWidth")).toString(), QStringLiteral("0px")) << p.name;
+        EXPECT_EQ(f.value(QStringLiteral("scroll")).toString(), QStringLiteral("no")) << p.name;
+        // Larger than the pane, and still no scroll bar takes room from the page.
+        EXPECT_GT(f.value(QStringLiteral("scrollWidth")).toInt(),
+                  f.value(QStringLiteral("innerWidth")).toInt())
+            << p.name;
+        EXPECT_GT(f.value(QStringLiteral("scrollHeight")).toInt(),
+                  f.value(QStringLiteral("innerHeight")).toInt())
+            << p.name;
+        EXPECT_EQ(f.value(QStringLiteral("clientWidth")).toInt(),
+                  f.value(QStringLiteral("innerWidth")).toInt())
+            << p.name;
+        EXPECT_EQ(f.value(QStringLiteral("clientHeight")).toInt(),
+                  f.value(QStringLiteral("innerHeight")).toInt())
+            << p.name;
+        EXPECT_EQ(p.host->size(), p.container->size()) << p.name;
+        EXPECT_EQ(view->Widget()->size(), p.container->size()) << p.name;
+    }
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+TEST_F(WebPanes, APaneOpensNoWindowAndNoDialogAndIsDeniedEveryPermissionAndEveryLocalFile) {
+    QTemporaryDir site;
+    QFile probe(site.filePath(QStringLiteral("probe.html")));
+    ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
+    probe.write(R"(<!DOCTYPE html><html><body><script>
+var r = {};
+r.popup = window.open("about:blank", "_blank") === null;
+alert("x"); r.alertReturned = true;
+r.confirm = confirm("y");
+r.prompt = prompt("z", "w");
+r.plugins = navigator.plugins.length;
+Notification.requestPermission().then(function (p) { r.notification = p; });
+navigator.geolocation.getCurrentPosition(function () { r.geo = "granted"; }, function (e) { r.geo = "denied " + e.code; });
+navigator.mediaDevices.getUserMedia({audio: true}).then(function () { r.media = "granted"; }, function () { r.media = "denied"; });
+fetch("file:///etc/hostname").then(function () { r.file = "read"; }, function () { r.file = "refused"; });
+window.probe = r;
+</script></body></html>)");
+    probe.close();
+    StandInServer server({}, site.path());
+    ASSERT_TRUE(server.ok());
+    Pane p;
+    const int windows = QApplication::topLevelWidgets().size();
+    const QString url = server.bannerBase() + QStringLiteral("probe.html");
+    p.pane->Show(true, url);
+    QTRY_VERIFY_WITH_TIMEOUT(p.completed == 1, 30000);
+    QJsonObject r;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 15000 &&
+           !(r.contains(QStringLiteral("notification")) && r.contains(QStringLiteral("geo")) &&
+             r.contains(QStringLiteral("media")) && r.contains(QStringLiteral("file")))) {
+        QTest::qWait(50);
+        r = QJsonDocument::fromJson(
+                eval(p.pane->View(), QStringLiteral("JSON.stringify(window.probe)")).toString().toUtf8())
+                .object();
+    }
+    EXPECT_TRUE(r.value(QStringLiteral("popup")).toBool());
+    EXPECT_TRUE(r.value(QStringLiteral("alertReturned")).toBool());
+    EXPECT_FALSE(r.value(QStringLiteral("confirm")).toBool());
+    EXPECT_TRUE(r.value(QStringLiteral("prompt")).isNull());
+    EXPECT_EQ(r.value(QStringLiteral("plugins")).toInt(), 0);
+    EXPECT_EQ(r.value(QStringLiteral("notification")).toString(), QStringLiteral("denied"));
+    EXPECT_EQ(r.value(QStringLiteral("geo")).toString(), QStringLiteral("denied 1"));
+    EXPECT_EQ(r.value(QStringLiteral("media")).toString(), QStringLiteral("denied"));
+    EXPECT_EQ(r.value(QStringLiteral("file")).toString(), QStringLiteral("refused"));
+    EXPECT_LE(QApplication::topLevelWidgets().size(), windows);
+
+    // The pane itself is not sent to a local file either.
+    p.pane->Show(true, QStringLiteral("file:///etc/hostname"));
+    QTest::qWait(1000);
+    EXPECT_EQ(eval(p.pane->View(), QStringLiteral("location.href")).toString(), url);
+}
+
+TEST_F(WebPanes, ADocumentWithoutBodyIsLeftUnstyledAndAFailedLoadShowsTheEnginesPage) {
+    QTemporaryDir site;
+    QFile svg(site.filePath(QStringLiteral("sign.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write(
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10"/></svg>)");
+    svg.close();
+    StandInServer server({}, site.path());
+    ASSERT_TRUE(server.ok());
+    RecordingBoxes boxes;
+    Pane p;
+    p.pane->Show(true, server.bannerBase() + QStringLiteral("sign.svg"));
+    QTRY_VERIFY_WITH_TIMEOUT(p.completed == 1, 30000);
+    EXPECT_FALSE(eval(p.pane->View(), BodyStyleScript()).toBool());
+    QTRY_VERIFY(p.browser->isVisible());
+
+    RefusingPort refusing;
+    p.pane->Show(true, QStringLiteral("http://127.0.0.1:%1/").arg(refusing.port()));
+    QTRY_VERIFY_WITH_TIMEOUT(p.completed == 2, 30000);
+    QTRY_VERIFY(p.browser->isVisible() && !p.picture->isVisible());
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+} // namespace
