@@ -169,10 +169,19 @@ TEST_F(ChapterPractice, AChapterWithoutQuestionsToPractiseKeepsTheList) {
 }
 
 TEST_F(ChapterPractice, ABankWithoutChaptersGivesAnEmptyPageAndAFailingQueryChangesNothing) {
-    AddChapter(1, QStringLiteral("1"), QStringLiteral("别的车型"), QString(), 1);
+    // No ExamInfo rows at all.
+    bank.Exec(QStringLiteral("insert into Chapter(ChapterID,ChapterMark,ChapterName,ChapterDesc) "
+                             "values(1,'1','别的车型','')"));
+    bank.AddMixed(1, 4, 10);
     Open();
     frm->tb1b->click();
     EXPECT_EQ(frm->pcMain->currentWidget(), frm->tsList);
+    EXPECT_TRUE(list().ListTiles.empty());
+    // Rows of another vehicle class only.
+    bank.Exec(
+        QStringLiteral("insert into ExamInfo(ChapterID,SubjectID,CarTypeSubID,AreaSubID,JudgeFactCount) "
+                       "values(1,1,1,-1,4)"));
+    frm->tb1b->click();
     EXPECT_TRUE(list().ListTiles.empty());
 
     // Another class: one tile. Then the chapter table goes: the list keeps its tile, no message.
