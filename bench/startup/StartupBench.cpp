@@ -5,7 +5,7 @@
 //   xvfb-run -a build/bench/bench_startup          (real X server)
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_startup
 #include "Deployment.h"
-#include "FixtureDb.h"
+#include "TestBank.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,7 +48,7 @@ struct Setup {
         for (const QString& n : src.entryList(QDir::Files))
             QFile::copy(src.filePath(n), bin + n);
         if (!QFile::exists(bin + QStringLiteral("DriveDB.mdb")))
-            MakeFixtureDatabase(
+            testbank::MakeStartableBank(
                 bin + QStringLiteral("DriveDB.mdb"),
                 ReadDeploymentSettings(bin + QStringLiteral("Deployment.ini")).databasePassword);
         karvello = bin + QStringLiteral("Karvello");

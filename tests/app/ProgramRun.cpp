@@ -1,7 +1,7 @@
 #include "ProgramRun.h"
 
 #include "Deployment.h"
-#include "FixtureDb.h"
+#include "TestBank.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +56,7 @@ QStringList ProgramCopy::boxes() const {
 
 bool ProgramCopy::addGoodDatabase() const {
     const DeploymentSettings d = ReadDeploymentSettings(file(QStringLiteral("Deployment.ini")));
-    return MakeFixtureDatabase(file(QStringLiteral("DriveDB.mdb")), d.databasePassword);
+    return testbank::MakeStartableBank(file(QStringLiteral("DriveDB.mdb")), d.databasePassword);
 }
 
 QString RunResult::caption() const {

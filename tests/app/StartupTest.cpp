@@ -13,7 +13,7 @@
 #include <sqlcipher/sqlite3.h>
 #include <vector>
 
-#include "FixtureDb.h"
+#include "TestBank.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST(Startup, UnusableDatabaseShowsBothMessagesAndNoWindow) {
             break;
         }
         case WrongPassword:
-            ASSERT_TRUE(MakeFixtureDatabase(db, QStringLiteral("not-the-password")));
+            ASSERT_TRUE(testbank::MakeStartableBank(db, QStringLiteral("not-the-password")));
             break;
         }
         const QByteArray before = fileHash(db);

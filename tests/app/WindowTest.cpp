@@ -1,7 +1,6 @@
 // The main window in the test process: layout and names, the one-time steps of the first show,
 // closing with the confirmation and the cache clearing.
 #include "CacheFolder.h"
-#include "uPackClient.h"
 #include "Deployment.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
@@ -9,6 +8,7 @@
 #include "PictureBox.h"
 #include "ProgramFolder.h"
 #include "uMain.h"
+#include "uPackClient.h"
 #include "uProc.h"
 
 #include <QDir>

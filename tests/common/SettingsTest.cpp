@@ -2,6 +2,7 @@
 #include "Settings.h"
 #include "Deployment.h"
 #include "IniFile.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -16,12 +17,7 @@ class SettingsTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString path() const { return dir.filePath(QStringLiteral("Configure.ini")); }
-    void write(const QString& text) const {
-        QFile f(path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        QStringEncoder e("GBK");
-        f.write(e.encode(text));
-    }
+    void write(const QString& text) const { testfiles::WriteFile(path(), testfiles::Gbk(text)); }
 };
 
 } // namespace

@@ -1,9 +1,9 @@
 // The exam on the real question page: hand-in and its confirmation, the result window, review,
 // retake of the same paper, a new paper, and a paper that cannot be drawn.
-#include "ExamBank.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
 #include "QuestionSet.h"
+#include "TestBank.h"
 #include "uExamFlow.h"
 #include "uExamResult.h"
 #include "uQuestionPage.h"
@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <memory>
 
-using namespace exambank;
+using namespace testbank;
 
 namespace {
 

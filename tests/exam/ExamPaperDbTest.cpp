@@ -1,19 +1,20 @@
 // Drawing papers from small banks: the make-up and order of a paper, exclusions and surplus
 // questions, the resets, the extra parts, the fairness of the draw and the failures.
 #include "BoxReport.h"
-#include "ExamBank.h"
 #include "ExamPaper.h"
 #include "ExamSetTarget.h"
 #include "FieldCipher.h"
 #include "LocalDatabase.h"
 #include "QuestionSet.h"
+#include "Random.h"
+#include "TestBank.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 #include <tuple>
 
-using namespace exambank;
+using namespace testbank;
 
 namespace {
 

@@ -2,6 +2,7 @@
 // keyboard, hand in, read the result window, review, retake, new paper.
 // Screenshots are kept in tests/exam-shots beside the test binary for a look.
 #include "RealProgram.h"
+#include "TestBank.h"
 
 #include <QImage>
 #include <functional>
@@ -15,40 +16,22 @@ const QPoint kRepeatExam(kPageX + 510, kPageY + 351); // 交卷 / 重考本卷
 const QPoint kNewExam(kPageX + 380, kPageY + 351);    // 重新出题
 
 // A paper of two judgement questions (both 对) and one single choice (A).
-const char* kBank = R"(@chapter 1
-name: 道路交通安全法律、法规和规章
-
-@exam 1
-subject: 1
-cartype: 1
-area: -1
-paper: 2 1 0
-
-@question 1
-chapter: 1
-format: 判断
-stem: 驾驶机动车在道路上行驶，应当遵守交通信号。
-answer: 对
-explain: 交通信号必须遵守。
-
-@question 2
-chapter: 1
-format: 判断
-stem: 机动车通过人行横道时，应当减速行驶。
-answer: 对
-explain: 人行横道前应当减速。
-
-@question 3
-chapter: 1
-format: 单选
-stem: 驾驶中感到困倦时，最安全的做法是什么？
-A: 选择安全地点停车休息
-B: 打开音响提神，继续驾驶
-C: 提高车速，尽快到达目的地
-D: 打开车窗吹风后继续长途行驶
-answer: A
-explain: 疲劳时应当停车休息。
-)";
+QString Bank() {
+    using namespace testbank;
+    return Source()
+        .chapter(1, kLawChapter)
+        .exam(1, 1, 1, -1, 2, 1, 0)
+        .question(SignalsQuestion(1))
+        .question({2,
+                   1,
+                   QStringLiteral("判断"),
+                   QStringLiteral("机动车通过人行横道时，应当减速行驶。"),
+                   {},
+                   QStringLiteral("对"),
+                   QStringLiteral("人行横道前应当减速。")})
+        .question(DrowsyQuestion(3))
+        .text();
+}
 
 const QColor kSky(0xA6, 0xCA, 0xF0), kGreen(0xC0, 0xDC, 0xC0), kWhite(Qt::white);
 const QColor kButton(0xF0, 0xFB, 0xFF), kPanel(0xE8, 0xF0, 0xF8);
@@ -58,7 +41,7 @@ protected:
     void SetUp() override {
         const QString why = TRealProgram::Unavailable();
         if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-        const QString error = x.Prepare(QString::fromUtf8(kBank));
+        const QString error = x.Prepare(Bank());
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
     void Start() { ASSERT_TRUE(x.Start()) << "no main window"; }

@@ -1,6 +1,7 @@
 // Section Keyboard of Configure.ini: reading hostile values, writing without touching the rest of
 // the file, and which choices the save refuses.
 #include "KeySettings.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,15 +23,8 @@ class KeySettingsTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString path() const { return dir.filePath(QStringLiteral("Configure.ini")); }
-    void write(const QByteArray& bytes) const {
-        QFile f(path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray read() const {
-        QFile f(path());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void write(const QByteArray& bytes) const { testfiles::WriteFile(path(), bytes); }
+    QByteArray read() const { return testfiles::ReadFile(path()); }
 };
 
 const TAnswerKeys kNone{};

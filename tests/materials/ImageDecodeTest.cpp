@@ -3,6 +3,7 @@
 #include "GifView.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
+#include "TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -34,11 +35,7 @@ QByteArray Encode(const QImage& img, const char* format) {
 }
 
 QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
+    return testfiles::WriteFile(dir, name, bytes);
 }
 
 // A few frames of GIF, written by hand: Qt reads GIF but does not write it.

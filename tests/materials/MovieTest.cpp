@@ -1,6 +1,7 @@
 // The movie control over FFmpeg: plays video-in-SWF, loops, letterboxes, stays blank on bad files.
 #include "MessageBox.h"
 #include "MovieView.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -18,11 +19,7 @@ QByteArray Clip(const char* codec) {
 }
 
 QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
+    return testfiles::WriteFile(dir, name, bytes);
 }
 
 TEST(MovieDecoder, DecodesEveryFrameAndStartsAgain) {

@@ -1,5 +1,6 @@
 // The RTF reader, text pages and pictures pasted into a rich edit.
 #include "RichText.h"
+#include "TestFiles.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -128,11 +129,7 @@ TEST(RtfReader, RefusesWhatIsNotRtf) {
 }
 
 QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
+    return testfiles::WriteFile(dir, name, bytes);
 }
 
 TEST(RichEdit, TextAndRtfPages) {

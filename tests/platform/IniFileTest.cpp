@@ -1,5 +1,6 @@
 // The settings-file routines: Windows profile rules for reading, byte-exact preservation on writing.
 #include "IniFile.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,24 +11,18 @@
 
 namespace {
 
+using testfiles::Gbk;
+
 QByteArray gbk(const QString& s) {
-    QStringEncoder e("GBK");
-    return e.encode(s);
+    return Gbk(s);
 }
 
 class IniFileTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString path() const { return dir.filePath(QStringLiteral("Configure.ini")); }
-    void write(const QByteArray& bytes) const {
-        QFile f(path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray bytes() const {
-        QFile f(path());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void write(const QByteArray& bytes) const { testfiles::WriteFile(path(), bytes); }
+    QByteArray bytes() const { return testfiles::ReadFile(path()); }
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // Screenshots are kept in tests/practice-shots beside the test binary for a look.
 #include "LocalDatabase.h"
 #include "RealProgram.h"
+#include "TestBank.h"
 
 #include <QImage>
 #include <functional>
@@ -15,42 +16,22 @@ const QPoint kRandomMenu = TRealProgram::kRandomMenu;
 const QPoint kSequentialMenu = TRealProgram::kSequentialMenu;
 
 // One judgement (对) and one single-choice (A) question.
-const char* kBank = R"(@chapter 1
-mark: 一
-name: 道路交通安全法律、法规和规章
-desc: 法律法规
-
-@exam 1
-subject: 1
-cartype: 1
-area: -1
-paper: 1 1 0
-
-@question 1
-chapter: 1
-format: 判断
-stem: 驾驶机动车在道路上行驶，应当遵守交通信号。
-answer: 对
-explain: 交通信号必须遵守。
-
-@question 2
-chapter: 1
-format: 单选
-stem: 驾驶中感到困倦时，最安全的做法是什么？
-A: 选择安全地点停车休息
-B: 打开音响提神，继续驾驶
-C: 提高车速，尽快到达目的地
-D: 打开车窗吹风后继续长途行驶
-answer: A
-explain: 疲劳时应当停车休息。
-)";
+QString Bank() {
+    using namespace testbank;
+    return Source()
+        .chapter(1, kLawChapter, QStringLiteral("一"), QStringLiteral("法律法规"))
+        .exam(1, 1, 1, -1, 1, 1, 0)
+        .question(SignalsQuestion(1))
+        .question(DrowsyQuestion(2))
+        .text();
+}
 
 class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         const QString why = TRealProgram::Unavailable();
         if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
-        const QString error = x.Prepare(QString::fromUtf8(kBank));
+        const QString error = x.Prepare(Bank());
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
     void Start() { ASSERT_TRUE(x.Start()) << "no main window"; }

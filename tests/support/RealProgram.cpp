@@ -1,7 +1,7 @@
 #include "RealProgram.h"
 
-#include "BankBuilder.h"
 #include "Deployment.h"
+#include "TestBank.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,11 +65,7 @@ QString TRealProgram::Prepare(const QString& bankText) {
     QFile::setPermissions(prog_ + QStringLiteral("/Karvello"),
                           QFile::permissions(bin + QStringLiteral("/Karvello")));
     password_ = ReadDeploymentSettings(prog_ + QStringLiteral("/Deployment.ini")).databasePassword;
-    BankBuildOptions o;
-    o.password = password_;
-    o.checkExamTotals = false;
-    const auto errors = BuildBankFromText(bankText, prog_ + QStringLiteral("/DriveDB.mdb"), o);
-    return errors.empty() ? QString() : FormatBankError(errors.front());
+    return testbank::BuildBankFile(bankText, prog_ + QStringLiteral("/DriveDB.mdb"), password_);
 }
 
 bool TRealProgram::Start() {

@@ -1,0 +1,186 @@
+#include "TestBank.h"
+
+#include "BankBuilder.h"
+#include "Deployment.h"
+#include "Random.h"
+#include "uProc.h"
+
+namespace testbank {
+
+QString option(int id, int letter) {
+    return QStringLiteral("选项%1-%2").arg(id).arg(QChar(u'A' + letter));
+}
+
+QString rightAnswer(int id, int format) {
+    static const char* multi[] = {"AC", "BD", "ABD", "ABCD", "CD"};
+    switch (format) {
+    case 1:
+        return id % 2 ? QStringLiteral("对") : QStringLiteral("错");
+    case 2:
+        return QString(QChar(u'A' + id % 4));
+    default:
+        return QString::fromLatin1(multi[id % 5]);
+    }
+}
+
+Question SignalsQuestion(int id) {
+    return {id,
+            1,
+            QStringLiteral("判断"),
+            QStringLiteral("驾驶机动车在道路上行驶，应当遵守交通信号。"),
+            {},
+            QStringLiteral("对"),
+            QStringLiteral("交通信号必须遵守。")};
+}
+
+Question DrowsyQuestion(int id) {
+    return {id,
+            1,
+            QStringLiteral("单选"),
+            QStringLiteral("驾驶中感到困倦时，最安全的做法是什么？"),
+            {QStringLiteral("选择安全地点停车休息"), QStringLiteral("打开音响提神，继续驾驶"),
+             QStringLiteral("提高车速，尽快到达目的地"), QStringLiteral("打开车窗吹风后继续长途行驶")},
+            QStringLiteral("A"),
+            QStringLiteral("疲劳时应当停车休息。")};
+}
+
+Source& Source::chapter(int id) {
+    text_ += QStringLiteral("@chapter %1\nname: 第%1章\nmark: %1\n\n").arg(id);
+    return *this;
+}
+
+Source& Source::chapter(int id, const QString& name, const QString& mark, const QString& desc) {
+    text_ += QStringLiteral("@chapter %1\n").arg(id);
+    if (!mark.isEmpty()) text_ += QStringLiteral("mark: ") + mark + u'\n';
+    text_ += QStringLiteral("name: ") + name + u'\n';
+    if (!desc.isEmpty()) text_ += QStringLiteral("desc: ") + desc + u'\n';
+    text_ += u'\n';
+    return *this;
+}
+
+Source& Source::exam(int chapter, int subject, int carType, int area, int j, int o, int m, int cj, int co,
+                     int cm) {
+    text_ += QStringLiteral(
+                 "@exam %1\nsubject: %2\ncartype: %3\narea: %4\npaper: %5 %6 %7\ncurrent: %8 %9 %10\n\n")
+                 .arg(chapter)
+                 .arg(subject)
+                 .arg(carType)
+                 .arg(area)
+                 .arg(j)
+                 .arg(o)
+                 .arg(m)
+                 .arg(cj)
+                 .arg(co)
+                 .arg(cm);
+    return *this;
+}
+
+Source& Source::questions(int chapter, int format, int firstId, int count, bool surplus) {
+    for (int id = firstId; id < firstId + count; ++id) {
+        text_ += QStringLiteral("@question %1\nchapter: %2\nformat: %3\nstem: 题干%1\n")
+                     .arg(id)
+                     .arg(chapter)
+                     .arg(format);
+        if (format != 1) {
+            for (int l = 0; l < 4; ++l)
+                text_ += QStringLiteral("%1: %2\n").arg(QChar(u'A' + l)).arg(option(id, l));
+        }
+        text_ += QStringLiteral("answer: %1\nexplain: 解析%2\n").arg(rightAnswer(id, format)).arg(id);
+        if (surplus) text_ += QStringLiteral("surplus: yes\n");
+        text_ += u'\n';
+    }
+    return *this;
+}
+
+Source& Source::question(const Question& q) {
+    text_ += QStringLiteral("@question %1\nchapter: %2\nformat: %3\nstem: %4\n")
+                 .arg(q.id)
+                 .arg(q.chapter)
+                 .arg(q.format, q.stem);
+    for (int l = 0; l < q.options.size(); ++l)
+        text_ += QStringLiteral("%1: %2\n").arg(QChar(u'A' + l)).arg(q.options[l]);
+    text_ += QStringLiteral("answer: %1\nexplain: %2\n\n").arg(q.answer, q.explain);
+    return *this;
+}
+
+Source& Source::finished(int chapter, int firstId, int count) {
+    for (int id = firstId; id < firstId + count; ++id)
+        text_ += QStringLiteral("@finished %1\nchapter: %2\n\n").arg(id).arg(chapter);
+    return *this;
+}
+
+QString BuildBankFile(const QString& text, const QString& path, const QString& password) {
+    BankBuildOptions o;
+    o.password = password;
+    o.checkExamTotals = false;
+    const std::vector<BankError> errors = BuildBankFromText(text, path, o);
+    return errors.empty() ? QString() : FormatBankError(errors.front());
+}
+
+bool MakeStartableBank(const QString& path, const QString& password) {
+    return BuildBankFile(Source().chapter(1, kLawChapter, QStringLiteral("1")).text(), path, password)
+        .isEmpty();
+}
+
+TestBank::TestBank(const QString& password) : password_(password) {
+    DeploymentSettings d;
+    d.databasePassword = password_;
+    SetDeploymentForTests(d);
+}
+
+void TestBank::Build(const QString& text) {
+    ASSERT_TRUE(dir_.isValid());
+    BankBuildOptions o;
+    o.password = password_;
+    o.checkExamTotals = false;
+    const std::vector<BankError> errors = BuildBankFromText(text, path(), o);
+    for (const BankError& e : errors)
+        ADD_FAILURE() << FormatBankError(e).toStdString();
+    ASSERT_TRUE(errors.empty());
+}
+
+void TestBank::Exec(const QString& sql) const {
+    TLocalConnection c;
+    c.Open(path(), password_);
+    TLocalQuery q;
+    q.SQL = sql;
+    q.ExecSQL(c);
+}
+
+int TestBank::Scalar(const QString& sql) const {
+    TLocalConnection c;
+    c.Open(path(), password_);
+    TLocalQuery q;
+    q.SQL = sql;
+    q.Open(c);
+    return q.Eof() ? -1 : q.FieldByName(q.FieldNames().front()).AsInteger();
+}
+
+void BankFixture::build(const QString& text) {
+    bank.Build(text);
+    if (::testing::Test::HasFatalFailure()) return;
+    dm = bank.OpenDataModule();
+    ASSERT_TRUE(dm->adocLocal.Connected());
+    SeedProgramRandom(20260101u); // the data module seeds from the clock
+}
+
+int BankFixture::scalar(const QString& sql) {
+    TLocalQuery q;
+    q.SQL = sql;
+    q.Open(dm->adocLocal);
+    return q.Eof() ? -1 : q.FieldByName(q.FieldNames().front()).AsInteger();
+}
+
+void BankFixture::exec(const QString& sql) {
+    TLocalQuery q;
+    q.SQL = sql;
+    q.ExecSQL(dm->adocLocal);
+}
+
+void BankFixture::selectBank(int subject, int carType, int area) {
+    TDriverInfo.SubSubID = subject;
+    TDriverInfo.SubCarTypeID = carType;
+    TDriverInfo.SubAreaID = area;
+}
+
+} // namespace testbank
