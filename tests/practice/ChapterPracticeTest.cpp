@@ -207,17 +207,22 @@ TEST_F(ChapterPractice, TileRowsFollowTheChapterCount) {
                        QStringLiteral("说明"));
         frm->tb1e->click();
         frm->tb1b->click();
+        QCoreApplication::sendPostedEvents(); // the scroll area lays itself out
         Settle();
         ASSERT_EQ(list().ListTiles.size(), static_cast<std::size_t>(n));
         const int h = n >= 14 ? 40 : 45;
+        QScrollBar* bar = list().ScrollArea()->verticalScrollBar();
+        const bool longer = n * h + 10 > list().ScrollArea()->viewport()->height();
+        // Rows as wide as the list page (834 in the main window), less the scroll bar when it scrolls.
+        ASSERT_EQ(frm->tsList->width(), 834);
+        const int width = longer ? list().ScrollArea()->viewport()->width() : frm->tsList->width();
         for (int i = 0; i < n; ++i) {
             const QRect g = list().ListTiles[static_cast<std::size_t>(i)].Panel->geometry();
             ASSERT_EQ(g.top(), i * h + 10) << i;
             ASSERT_EQ(g.height(), h) << i;
             ASSERT_EQ(g.left(), 0);
+            ASSERT_EQ(g.width(), width) << i;
         }
-        QScrollBar* bar = list().ScrollArea()->verticalScrollBar();
-        const bool longer = n * h + 10 > list().ScrollArea()->viewport()->height();
         EXPECT_EQ(bar->maximum() > 0, longer);
         if (n > 0) {
             bar->setValue(bar->maximum());
