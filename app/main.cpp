@@ -2,6 +2,7 @@
 #include "Deployment.h"
 #include "MessageBox.h"
 #include "QtTranslations.h"
+#include "QuitRequest.h"
 #include "SingleInstance.h"
 #include "StartupProbe.h"
 #include "uDataModule.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Other processes of the user may ask the running instance to end.
+    frmMain->ListenForQuitRequests(QuitRequestSocketPath(QStringLiteral("Vorlenta2013标准版")));
     InstallStartupProbe(frmMain.get());
     frmMain->show();
     const int rc = app.exec();

@@ -1,6 +1,7 @@
 #include "uMain.h"
 
 #include "AnswerKeys.h"
+#include "AppIcon.h"
 #include "CacheFolder.h"
 #include "FormSize.h"
 #include "KeySettings.h"
@@ -147,6 +148,7 @@ TMenuButton* TfrmMain::AddMenuButton(const char* name, const QString& caption, i
 void TfrmMain::BuildLayout() {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Vorlenta助手"));
+    setWindowIcon(AppIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientSize);

@@ -2,11 +2,15 @@
 // The main window: head strip, left menu, work area with its six pages. The pages are empty
 // widgets here; each Part fills its page. Every control carries its name as objectName.
 #include <QString>
+#include <QUrl>
 #include <QToolButton>
 #include <QWidget>
 #include <functional>
 #include <vector>
 
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
 class QTabWidget;
 class TPanel;
 class TPictureBox;
@@ -42,6 +46,9 @@ protected:
 
 // Tests watch the window move that a press on the head picture starts (nullptr: the real one).
 void SetWindowMoveForTests(std::function<void(QWidget*)> move);
+
+// The product web site for a bare host name: "http://" + host; invalid for anything else.
+QUrl SiteUrl(const QString& host);
 
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -96,6 +103,27 @@ public:
     QWidget* tsSelectCarType = nullptr;
     TSelectCarTypePage* selectCarType = nullptr; // on tsSelectCarType (uNavigation.cpp)
 
+    // The notification-area icon and its menu (uTray.cpp).
+    QSystemTrayIcon* trayIcon = nullptr;
+    QMenu* pmIcon = nullptr;
+    QAction* miShowMainForm = nullptr;
+    QAction* miBrisa = nullptr;
+    QAction* miKeyBoardSet = nullptr;
+    QAction* miQuit = nullptr;
+    // Mouse notifications of the icon: left button released / double-clicked, right released.
+    static constexpr int kTrayLeftUp = 0x202, kTrayLeftDouble = 0x203, kTrayRightUp = 0x205;
+    // The notification for a QSystemTrayIcon activation reason; 0 for the others.
+    static int TrayNotification(int reason);
+    void WMTrayNotify(int lParam);
+    void miShowMainFormClick(QAction* sender);
+    // Un-minimises and shows the window in front.
+    void RestoreApplication();
+    // Another process asked the program to end: it does a second later, without asking.
+    void WMQuitRequest();
+    // Takes quit requests from other processes of the user at `socketPath` (the running instance
+    // only); false when it cannot listen there.
+    bool ListenForQuitRequests(const QString& socketPath);
+
     // Set at creation, cleared at the end of the first show.
     bool FirstShow = false;
     // The pane addresses taken at the first show, for the connectivity check.
@@ -144,6 +172,8 @@ protected:
 
 private:
     void BuildLayout();
+    void BuildTrayMenu();
+    bool quitRequested_ = false;
     TMenuButton* AddMenuButton(const char* name, const QString& caption, int icon);
 };
 

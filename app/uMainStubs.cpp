@@ -6,10 +6,5 @@
 // Movie clicks are seen by an application-wide event filter (the picture viewer).
 void TfrmMain::InstallMovieClickHook() {}
 
-// The notification-area icon: "A" adds it, "D" removes it.
-void TfrmMain::SetTrayIcon(const QString& mode) {
-    Q_UNUSED(mode);
-}
-
 // There is no taskbar window to restore on this desktop.
 void TfrmMain::RestoreTaskbar() {}

@@ -1,0 +1,190 @@
+// The quit-request socket: only the whole line from a process of the same user asks the program
+// to end; other bytes, other users and leftovers of an ended instance do no harm.
+#include "QuitRequest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class QuitRequest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        path = dir.filePath(QStringLiteral("Vorlenta2013标准版.quit"));
+    }
+    // Connects, writes `bytes` (in pieces of `piece` bytes, letting the server read between them),
+    // then closes.
+    bool Send(const QByteArray& bytes, int piece = 0) const {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(path);
+        std::memcpy(addr.sun_path, p.constData(), static_cast<std::size_t>(p.size()));
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            close(fd);
+            return false;
+        }
+        const int step = piece > 0 ? piece : static_cast<int>(bytes.size());
+        for (qsizetype at = 0; at < bytes.size(); at += step) {
+            if (send(fd, bytes.constData() + at, static_cast<std::size_t>(std::min<qsizetype>(step, bytes.size() - at)),
+                     MSG_NOSIGNAL) < 0)
+                break;
+            QTest::qWait(5);
+        }
+        close(fd);
+        return true;
+    }
+    // Lets the server read what came; nothing is expected to happen meanwhile.
+    static void Settle() { QTest::qWait(150); }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
+} // namespace
+
+TEST_F(QuitRequest, TheLineFromTheSameUserAsksToQuit) {
+    TQuitRequestServer server;
+    ASSERT_TRUE(server.Listen(path));
+    struct stat st {};
+    ASSERT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 077, 0u) << "owner only";
+    QSignalSpy asked(&server, &TQuitRequestServer::QuitRequested);
+    EXPECT_EQ(SendQuitRequest(path), TQuitSend::Sent);
+    QTRY_COMPARE(asked.count(), 1);
+    // Byte by byte is the same line.
+    ASSERT_TRUE(Send(QByteArray(kQuitRequestLine), 1));
+    QTRY_COMPARE(asked.count(), 2);
+}
+
+TEST_F(QuitRequest, OtherBytesAreIgnored) {
+    TQuitRequestServer server;
+    ASSERT_TRUE(server.Listen(path));
+    QSignalSpy asked(&server, &TQuitRequestServer::QuitRequested);
+    const QByteArray rows[] = {
+        QByteArray(),
+        "0x4C9",           // no line end
+        "0x4C8\n",         // the tray message
+        "0x4c9\n",         // another spelling
+        "1225\n",          // the number in decimal
+        "0x4C9\nquit\n",   // more than the line
+        " 0x4C9\n",        // leading blank
+        QByteArray("0x4\0C9\n", 7),
+        QByteArray(1 << 20, 'x'), // a flood
+    };
+    for (const QByteArray& bytes : rows)
+        ASSERT_TRUE(Send(bytes, 4096)) << bytes.left(16).toStdString();
+    Settle();
+    EXPECT_EQ(asked.count(), 0);
+    // Many connections that say nothing do not keep the line from getting through.
+    std::vector<int> idle;
+    for (int i = 0; i < 20; ++i) {
+        // Without waiting: the server runs on this thread.
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(path);
+        std::memcpy(addr.sun_path, p.constData(), static_cast<std::size_t>(p.size()));
+        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        idle.push_back(fd);
+        if (i % 4 == 3) QTest::qWait(20);
+    }
+    Settle();
+    EXPECT_EQ(SendQuitRequest(path), TQuitSend::Sent);
+    QTRY_COMPARE(asked.count(), 1);
+    for (int fd : idle)
+        close(fd);
+}
+
+TEST_F(QuitRequest, AnotherUserIsRefusedByItsCredentials) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    TQuitRequestServer server;
+    ASSERT_TRUE(server.Listen(path));
+    // Open the way on purpose, so that only the credential check stands between them.
+    chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    chmod(QFile::encodeName(path).constData(), 0777);
+    QSignalSpy asked(&server, &TQuitRequestServer::QuitRequested);
+    const QByteArray p = QFile::encodeName(path);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, p.constData(), static_cast<std::size_t>(p.size()));
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(4);
+        const ssize_t n = write(fd, kQuitRequestLine, sizeof kQuitRequestLine - 1);
+        close(fd);
+        _exit(n == sizeof kQuitRequestLine - 1 ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user reached the socket and wrote the line";
+    Settle();
+    EXPECT_EQ(asked.count(), 0);
+}
+
+TEST_F(QuitRequest, LeftoversAndWhatIsNotASocket) {
+    // A socket left by an instance that was killed is replaced.
+    {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(path);
+        std::memcpy(addr.sun_path, p.constData(), static_cast<std::size_t>(p.size()));
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        close(fd);
+    }
+    EXPECT_EQ(SendQuitRequest(path), TQuitSend::NoProgram) << "nobody listens on a leftover";
+    {
+        TQuitRequestServer server;
+        ASSERT_TRUE(server.Listen(path));
+        QSignalSpy asked(&server, &TQuitRequestServer::QuitRequested);
+        EXPECT_EQ(SendQuitRequest(path), TQuitSend::Sent);
+        QTRY_COMPARE(asked.count(), 1);
+    }
+    EXPECT_FALSE(QFile::exists(path)) << "the server removes its socket";
+    EXPECT_EQ(SendQuitRequest(path), TQuitSend::NoProgram);
+
+    // A file of another kind is not the server's to remove.
+    QFile other(path);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("keep");
+    other.close();
+    TQuitRequestServer server;
+    EXPECT_FALSE(server.Listen(path));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_NE(SendQuitRequest(path), TQuitSend::Sent);
+}
+
+TEST(QuitRequestPath, InTheUsersRuntimeFolderAndNeverTooLong) {
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    EXPECT_EQ(QuitRequestSocketPath(QStringLiteral("Vorlenta2013标准版")),
+              runtime.path() + QStringLiteral("/Vorlenta2013标准版.quit"));
+    // Longer than a local socket address can be.
+    const QString deep = runtime.path() + u'/' + QString(120, u'd');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    QFile::setPermissions(deep, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+    EXPECT_EQ(QuitRequestSocketPath(QStringLiteral("Vorlenta2013标准版")), QString());
+    EXPECT_EQ(SendQuitRequest(deep + QStringLiteral("/x.quit")), TQuitSend::Failed);
+    qputenv("XDG_RUNTIME_DIR", old);
+}
