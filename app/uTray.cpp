@@ -88,9 +88,8 @@ void TfrmMain::SetTrayIcon(const QString& mode) {
             trayIcon = new QSystemTrayIcon(AppIcon(), this);
             trayIcon->setObjectName(QStringLiteral("trayIcon"));
             trayIcon->setToolTip(QStringLiteral("Vorlenta2013标准版V5.07"));
-            connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-                WMTrayNotify(TrayNotification(r));
-            });
+            connect(trayIcon, &QSystemTrayIcon::activated, this,
+                    [this](QSystemTrayIcon::ActivationReason r) { WMTrayNotify(TrayNotification(r)); });
         }
         // Shown also when no notification area is there yet: the icon appears when one starts, and
         // again after it restarts.

@@ -122,7 +122,7 @@ void TQuitRequestServer::readPeer(Peer* peer) {
         const ssize_t n = read(peer->fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return; // more may come
-        if (n <= 0) break;                                            // closed, or broken
+        if (n <= 0) break;                                              // closed, or broken
         peer->got.append(buf, n);
         // Anything that is not the line is no request.
         if (peer->got.size() > kLineLength || !QByteArray(kQuitRequestLine).startsWith(peer->got)) break;
@@ -159,7 +159,8 @@ TQuitSend SendQuitRequest(const QString& path, QString* error) {
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         const int e = errno;
         close(fd);
-        if (e == ENOENT || e == ECONNREFUSED) return fail(TQuitSend::NoProgram, QStringLiteral("程序没有在运行"));
+        if (e == ENOENT || e == ECONNREFUSED)
+            return fail(TQuitSend::NoProgram, QStringLiteral("程序没有在运行"));
         return fail(TQuitSend::Failed, QString::fromLocal8Bit(std::strerror(e)));
     }
     const ssize_t n = send(fd, kQuitRequestLine, static_cast<std::size_t>(kLineLength), MSG_NOSIGNAL);

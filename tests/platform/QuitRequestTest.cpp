@@ -22,7 +22,8 @@ class QuitRequest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(dir.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         path = dir.filePath(QStringLiteral("Vorlenta2013标准版.quit"));
     }
     // Connects, writes `bytes` (in pieces of `piece` bytes, letting the server read between them),
@@ -39,7 +40,8 @@ protected:
         }
         const int step = piece > 0 ? piece : static_cast<int>(bytes.size());
         for (qsizetype at = 0; at < bytes.size(); at += step) {
-            if (send(fd, bytes.constData() + at, static_cast<std::size_t>(std::min<qsizetype>(step, bytes.size() - at)),
+            if (send(fd, bytes.constData() + at,
+                     static_cast<std::size_t>(std::min<qsizetype>(step, bytes.size() - at)),
                      MSG_NOSIGNAL) < 0)
                 break;
             QTest::qWait(5);
@@ -77,12 +79,12 @@ TEST_F(QuitRequest, OtherBytesAreIgnored) {
     QSignalSpy asked(&server, &TQuitRequestServer::QuitRequested);
     const QByteArray rows[] = {
         QByteArray(),
-        "0x4C9",           // no line end
-        "0x4C8\n",         // the tray message
-        "0x4c9\n",         // another spelling
-        "1225\n",          // the number in decimal
-        "0x4C9\nquit\n",   // more than the line
-        " 0x4C9\n",        // leading blank
+        "0x4C9",         // no line end
+        "0x4C8\n",       // the tray message
+        "0x4c9\n",       // another spelling
+        "1225\n",        // the number in decimal
+        "0x4C9\nquit\n", // more than the line
+        " 0x4C9\n",      // leading blank
         QByteArray("0x4\0C9\n", 7),
         QByteArray(1 << 20, 'x'), // a flood
     };
@@ -174,7 +176,8 @@ TEST_F(QuitRequest, LeftoversAndWhatIsNotASocket) {
 
 TEST(QuitRequestPath, InTheUsersRuntimeFolderAndNeverTooLong) {
     QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QByteArray old = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     EXPECT_EQ(QuitRequestSocketPath(QStringLiteral("Vorlenta2013标准版")),
