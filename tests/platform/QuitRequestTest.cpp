@@ -114,10 +114,14 @@ TEST_F(QuitRequest, OtherBytesAreIgnored) {
 
 TEST_F(QuitRequest, AnotherUserIsRefusedByItsCredentials) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    // Open the way on purpose, so that only the credential check stands between them: a folder
+    // the other user can reach (the test's own TMPDIR may be private), the socket open to all.
+    QTemporaryDir open(QStringLiteral("/tmp/kv-quit-XXXXXX"));
+    ASSERT_TRUE(open.isValid());
+    chmod(QFile::encodeName(open.path()).constData(), 0755);
+    path = open.filePath(QStringLiteral("Vorlenta2013标准版.quit"));
     TQuitRequestServer server;
     ASSERT_TRUE(server.Listen(path));
-    // Open the way on purpose, so that only the credential check stands between them.
-    chmod(QFile::encodeName(dir.path()).constData(), 0755);
     chmod(QFile::encodeName(path).constData(), 0777);
     QSignalSpy asked(&server, &TQuitRequestServer::QuitRequested);
     const QByteArray p = QFile::encodeName(path);
