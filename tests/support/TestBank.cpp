@@ -2,6 +2,7 @@
 
 #include "BankBuilder.h"
 #include "Deployment.h"
+#include "PracticeFixture.h"
 #include "Random.h"
 #include "uProc.h"
 
@@ -184,3 +185,99 @@ void BankFixture::selectBank(int subject, int carType, int area) {
 }
 
 } // namespace testbank
+
+// ---- FixtureBank (PracticeFixture.h) ----
+
+namespace {
+// A value of bank source: a line feed continues on the next line, indented.
+QString SourceValue(const QString& v) {
+    QString s = v;
+    return s.replace(u'\n', QStringLiteral("\n  "));
+}
+} // namespace
+
+FixtureBank::FixtureBank() : bank_(kPassword) {
+    DeploymentSettings d;
+    d.databasePassword = kPassword;
+    d.serverHost = QStringLiteral("127.0.0.1");
+    SetDeploymentForTests(d);
+}
+
+void FixtureBank::Exec(const QString& sql) {
+    if (built_)
+        bank_.Exec(sql);
+    else
+        pending_ << sql;
+}
+
+void FixtureBank::Chapter(int id, int subject, int carType) {
+    chapters_.insert(id);
+    source_ += testbank::Source().chapter(id).exam(id, subject, carType, -1, 0, 0, 0).text();
+}
+
+void FixtureBank::Add(const FixtureQuestion& q) {
+    usedChapters_.insert(q.chapter);
+    source_ += QStringLiteral("@question %1\nchapter: %2\nformat: %3\nstem: %4\n")
+                   .arg(q.id)
+                   .arg(q.chapter)
+                   .arg(q.format)
+                   .arg(SourceValue(q.stem));
+    for (int l = 0; l < q.options.size(); ++l)
+        source_ += QStringLiteral("%1: %2\n").arg(QChar(u'A' + l)).arg(SourceValue(q.options[l]));
+    source_ += QStringLiteral("answer: %1\nexplain: 解析%2\n").arg(q.answer).arg(q.id);
+    if (!q.media.isEmpty()) source_ += QStringLiteral("media: ") + q.media + u'\n';
+    if (q.surplus) source_ += QStringLiteral("surplus: yes\n");
+    source_ += u'\n';
+}
+
+void FixtureBank::AddMixed(int chapter, int count, int firstId) {
+    for (int i = 0; i < count; ++i) {
+        const int id = firstId + i;
+        switch (i % 3) {
+        case 0:
+            Add({id, chapter, 1, QStringLiteral("判断题%1：驾驶机动车应当遵守交通信号。").arg(id),
+                 QStringLiteral("对")});
+            break;
+        case 1:
+            Add({id,
+                 chapter,
+                 2,
+                 QStringLiteral("单选题%1：实习期是多长时间？").arg(id),
+                 QStringLiteral("B"),
+                 {QStringLiteral("6个月"), QStringLiteral("12个月"), QStringLiteral("16个月"),
+                  QStringLiteral("18个月")}});
+            break;
+        default:
+            Add({id,
+                 chapter,
+                 3,
+                 QStringLiteral("多选题%1：哪些行为是违法的？").arg(id),
+                 QStringLiteral("AC"),
+                 {QStringLiteral("酒后驾驶"), QStringLiteral("系安全带"), QStringLiteral("超速行驶"),
+                  QStringLiteral("礼让行人")}});
+        }
+    }
+}
+
+void FixtureBank::build() {
+    if (built_) return;
+    built_ = true;
+    // Questions of a chapter that a statement makes: the source names the chapter so that the
+    // builder accepts them, and the statement makes the real row afterwards.
+    QString stubs;
+    QStringList dropStubs;
+    for (int id : usedChapters_) {
+        if (chapters_.count(id)) continue;
+        stubs += testbank::Source().chapter(id).text();
+        dropStubs << QStringLiteral("delete from Chapter where ChapterID=%1").arg(id);
+    }
+    bank_.Build(stubs + source_);
+    for (const QString& sql : dropStubs + pending_)
+        bank_.Exec(sql);
+    pending_.clear();
+}
+
+std::unique_ptr<TdmMain> FixtureBank::OpenDataModule() {
+    build();
+    return bank_.OpenDataModule();
+}

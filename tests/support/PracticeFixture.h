@@ -1,0 +1,50 @@
+#pragma once
+// A bank put together question by question for the page, menu and form tests, made like every test
+// bank (TestBank.h): chapters and questions become bank source, which the bank builder turns into
+// the database when the data module is first opened. Exec is for what bank source cannot say
+// (fact counts that differ from the questions, the learner's tables, damaged tables): statements
+// given before the bank is built run right after it is, in order.
+#include "TestBank.h"
+
+#include <QStringList>
+#include <memory>
+#include <set>
+
+struct FixtureQuestion {
+    int id = 0;
+    int chapter = 1;
+    int format = 1; // 1 judgement, 2 single, 3 multiple
+    QString stem;
+    QString answer; // plain
+    QStringList options{};
+    QString media{}; // "name.ext"
+    bool surplus = false;
+};
+
+class FixtureBank {
+public:
+    static inline const QString kPassword = QStringLiteral("fixture/1");
+
+    FixtureBank();
+    QString folder() const { return bank_.folder(); }
+    QString path() const { return bank_.path(); }
+
+    void Exec(const QString& sql);
+    // A chapter belonging to the bank of subject `subject`, vehicle class `carType`, all areas.
+    void Chapter(int id, int subject = 1, int carType = 1);
+    void Add(const FixtureQuestion& q);
+    // Judgement, single and multiple choice questions in turn, ids from `firstId`.
+    void AddMixed(int chapter, int count, int firstId);
+    // The data module of the program, on this bank (built now if it is not yet).
+    std::unique_ptr<TdmMain> OpenDataModule();
+
+private:
+    void build();
+
+    testbank::TestBank bank_;
+    QString source_;
+    std::set<int> chapters_;     // declared by Chapter
+    std::set<int> usedChapters_; // named by questions
+    QStringList pending_;        // statements waiting for the build
+    bool built_ = false;
+};
