@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 // The application-wide shared OpenGL context, from Qt's GUI library. The engine needs one and
 // otherwise only gets it when an attribute is set before the application starts, which would make
@@ -46,10 +47,19 @@ CreateWebViewFn LoadWebLibrary() {
     return nullptr;
 }
 
+// The engine refuses to start as root with its sandbox on, and the program would then wait for it
+// for ever; such a run keeps the pictures. Turning the sandbox off is the user's own choice.
+bool EngineCanStart() {
+    if (::geteuid() != 0) return true;
+    return !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX") ||
+           qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QStringLiteral("--no-sandbox"));
+}
+
 } // namespace
 
 IWebView* CreateWebView(QWidget* parent) {
     if (g_testFactory) return g_testFactory(parent);
+    if (!EngineCanStart()) return nullptr;
     static const CreateWebViewFn create = LoadWebLibrary();
     return create ? create(parent) : nullptr;
 }
