@@ -1,5 +1,6 @@
 #include "uListTiles.h"
 
+#include "ImageDecode.h"
 #include "Panel.h"
 #include "PictureBox.h"
 #include "TileGeometry.h"
@@ -96,6 +97,18 @@ QImage TListPage::RowPicture(RowLook look) {
         looksRead_[i] = true;
     }
     return looks_[i];
+}
+
+QImage TListPage::SignPicture(int id) {
+    const auto known = signs_.find(id);
+    if (known != signs_.end()) return known->second;
+    // The extracted file stays in the cache folder; later lists reuse the decoded picture.
+    const QString path =
+        LoadFromPack(TPack::RoadMarker, QStringLiteral("J") + QString::number(id), QStringLiteral("jpg"));
+    QImage sign;
+    if (path.isEmpty() || !LoadPictureFile(sign, path)) return {};
+    signs_.emplace(id, sign);
+    return sign;
 }
 
 int TListPage::PrepareArea(int neededHeight) {
@@ -208,9 +221,8 @@ void TListPage::BuildPictureTiles(const std::vector<TDirectoryList>& list) {
         fill->addWidget(image, 0, 0);
         // A sign whose picture cannot be had keeps an empty frame; the other tiles are still built.
         if (entry.Hint == u"交通标志") {
-            const QString path = LoadFromPack(
-                TPack::RoadMarker, QStringLiteral("J") + QString::number(entry.ID), QStringLiteral("jpg"));
-            if (!path.isEmpty()) image->LoadFromFile(path);
+            const QImage sign = SignPicture(entry.ID);
+            if (!sign.isNull()) image->SetImage(sign);
         }
 
         QLabel* label = MakeLabel(area_, QStringLiteral("ListLbl") + index, entry, false);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 class QLabel;
@@ -77,6 +78,9 @@ public:
     // The CoreMediaPack backgrounds of a row tile, decoded once.
     enum class RowLook { Normal, Focus, Press };
     QImage RowPicture(RowLook look);
+    // The sign picture "J<id>" of RoadMarkerPack, extracted and decoded once per run; null when the
+    // pack has none (asked again next time).
+    QImage SignPicture(int id);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,4 +99,5 @@ private:
     int neededHeight_ = 0;
     QImage looks_[3];
     bool looksRead_[3] = {false, false, false};
+    std::map<int, QImage> signs_;
 };
