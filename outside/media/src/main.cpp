@@ -6,7 +6,9 @@
 // Groups: dash core signs tiles lights scenes anim law (default: all of them).
 #include "CoreMedia.h"
 #include "Dashboard.h"
+#include "Gestures.h"
 #include "Law.h"
+#include "Markings.h"
 #include "Paint.h"
 #include "Scenes.h"
 #include "Signs.h"
@@ -81,8 +83,9 @@ void GenCore(const QString& out) {
 }
 
 void GenSigns(const QString& out) {
-    for (const QString& name : media::SignNames()) {
-        const QImage img = media::DrawSign(name);
+    for (const QString& name : media::SignNames() + media::MarkingNames()) {
+        const QImage img =
+            media::SignNames().contains(name) ? media::DrawSign(name) : media::DrawMarking(name);
         for (const char* pack : {"RoadMarkerPack", "QuestionArt"}) {
             const QString path = out + "/" + pack + "/" + name + ".png";
             Check(WritePng(img, path), path);
@@ -118,6 +121,10 @@ void GenScenes(const QString& out) {
     for (int i = 1; i <= 8; ++i) {
         const QString path = out + QString("/QuestionArt/s%1.jpg").arg(i, 2, 10, QChar('0'));
         Check(WriteJpeg(media::DrawScene(i), path, 90), path);
+    }
+    for (int i = 1; i <= media::kGestureCount; ++i) {
+        const QString path = out + QString("/QuestionArt/h%1.jpg").arg(i, 2, 10, QChar('0'));
+        Check(WriteJpeg(media::DrawGesture(i), path, 90), path);
     }
 }
 
