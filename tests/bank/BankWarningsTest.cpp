@@ -111,6 +111,30 @@ TEST_F(WarningsTest, LettersInChoiceExplanationsAndNearDuplicateStemsAreWarnedNo
         << m[1].toStdString();
 }
 
+TEST_F(WarningsTest, QuestionsOfDifferentClassBanksAreNoPair) {
+    auto judge = [](int id, int chapter) {
+        return QStringLiteral("@question %1\nchapter: %2\nformat: 判断\nstem: "
+                              "大型车辆右转弯时内轮差大，应当注意右侧的行人。"
+                              "\nanswer: 对\nexplain: 说明。\n\n")
+            .arg(id)
+            .arg(chapter);
+    };
+    auto exam = [](int chapter, int car) {
+        return QStringLiteral("@exam %1\nsubject: 1\ncartype: %2\narea: -1\npaper: 0 0 0\n\n")
+            .arg(chapter)
+            .arg(car);
+    };
+    const QString text =
+        QStringLiteral("@chapter 5\nname: 货车\n\n@chapter 6\nname: 客车\n\n@chapter 7\nname: 通用\n\n") +
+        exam(5, 2) + exam(6, 3) + exam(7, -1) + judge(1, 5) + judge(2, 6) + judge(3, 7);
+    EXPECT_TRUE(Build(text).empty());
+    // The truck and the bus question never meet; the general one meets both.
+    const QStringList m = Messages();
+    EXPECT_EQ(m.size(), 2) << m.join(u'\n').toStdString();
+    EXPECT_EQ(m.filter(QStringLiteral("question 3 is nearly the same")).size(), 2)
+        << m.join(u'\n').toStdString();
+}
+
 TEST_F(WarningsTest, TheShippedSourcesCarryNoWarnings) {
     const QString source = qEnvironmentVariable("KV_BANK_SOURCE");
     if (source.isEmpty() || !QDir(source).exists()) GTEST_SKIP() << "no bank source folder";

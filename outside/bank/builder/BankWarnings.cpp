@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -124,6 +126,20 @@ QString RightOptions(const QuestionRecord& q) {
     return right.join(QString());
 }
 
+// The vehicle classes (1..3) whose banks draw on each chapter: a class row gives its class, a row for
+// every class (cartype -1) all three. A chapter without rows is treated as part of every class.
+std::map<int, std::set<int>> ClassesOfChapters(const BankModel& model) {
+    std::map<int, std::set<int>> classes;
+    for (const ExamRecord& e : model.exams) {
+        if (e.carType >= 1 && e.carType <= 3) {
+            classes[e.chapter].insert(e.carType);
+        } else if (e.carType == -1) {
+            classes[e.chapter].insert({1, 2, 3});
+        }
+    }
+    return classes;
+}
+
 } // namespace
 
 QString OptionLettersNamed(const QString& explanation) {
@@ -151,6 +167,15 @@ std::vector<BankError> ContentWarnings(const BankModel& model) {
                                     .arg(letters)});
     }
 
+    const auto classes = ClassesOfChapters(model);
+    // Whether a learner of one vehicle class meets both questions (in either subject)
+    auto meet = [&classes](const QuestionRecord& a, const QuestionRecord& b) {
+        const auto ia = classes.find(a.chapter), ib = classes.find(b.chapter);
+        if (ia == classes.end() || ib == classes.end()) return true;
+        for (int c : ia->second)
+            if (ib->second.count(c)) return true;
+        return false;
+    };
     struct Text {
         const QuestionRecord* q;
         std::vector<std::uint32_t> stem, whole, right;
@@ -173,6 +198,7 @@ std::vector<BankError> ContentWarnings(const BankModel& model) {
             const Text& b = texts[j];
             const bool stems = mayReach(a.stem, b.stem), wholes = mayReach(a.whole, b.whole);
             if (!stems && !wholes) continue;
+            if (!meet(*a.q, *b.q)) continue;
             if (!a.q->mediaName.isEmpty() && !b.q->mediaName.isEmpty() &&
                 a.q->mediaName.compare(b.q->mediaName, Qt::CaseInsensitive) != 0)
                 continue;

@@ -18,5 +18,7 @@ constexpr double kNearDuplicateSimilarity = 0.75;
 
 // One warning for each choice question whose explanation names option letters, and one for each
 // pair of questions whose stems, or stems with their options, are nearly the same. Two questions
-// showing different pictures are never a pair, nor two choice questions with different right answers.
+// showing different pictures are never a pair, nor two choice questions with different right answers,
+// nor two questions no learner meets together (their chapters serve the banks of different vehicle
+// classes, such as the truck and the bus chapters).
 std::vector<BankError> ContentWarnings(const BankModel& model);
