@@ -1,6 +1,8 @@
 // The question page: its controls, their places, and the input that reaches the page.
 #include "uQuestionPage.h"
 
+#include "PauseInputHolder.h"
+
 #include "KeyRules.h"
 #include "MovieView.h"
 #include "PictureBox.h"
@@ -85,11 +87,19 @@ TQuestionPage::TQuestionPage(QWidget* parent) : QWidget(parent) {
     sgSubList->SetSource(&Subs, [this] { return ExamState() == TExamState::Running; });
     SetModeButtons(kLayoutPractice);
     ShowQuestion(0);
-    qApp->installEventFilter(this);
+    // The window's key preview: released keys go to the key rules, once the pause lets them by.
+    input_ = new TPauseInputHolder(this);
+    input_->KeyPreview = [this](QObject*, QEvent* event) {
+        if (event->type() != QEvent::KeyRelease) return false;
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        return !ke->isAutoRepeat() && FormKeyUp(VirtualKeyCode(*ke));
+    };
 }
 
-TQuestionPage::~TQuestionPage() {
-    if (qApp) qApp->removeEventFilter(this);
+TQuestionPage::~TQuestionPage() = default;
+
+bool TQuestionPage::Pausing() const {
+    return input_->Holding();
 }
 
 void TQuestionPage::buildUpper() {
@@ -294,10 +304,6 @@ void TQuestionPage::focusGridIfListShown() {
     if (pcSub->currentIndex() == 0) sgSubList->setFocus();
 }
 
-bool TQuestionPage::isInputFor(QObject* watched) const {
-    return watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window();
-}
-
 bool TQuestionPage::clickIfUsable(QAbstractButton* b, bool needVisible) {
     if (!b->isEnabled() || (needVisible && b->isHidden())) return false;
     b->click();
@@ -335,24 +341,6 @@ bool TQuestionPage::FormKeyUp(int vk) {
 
 bool TQuestionPage::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        if (!isInputFor(watched)) break;
-        // The window takes no input while a marking pauses; it is handed on afterwards, in order.
-        // Input that comes in while earlier held input is still being handed on queues behind it
-        // (unless a box that the handed-on input opened blocks the window anyway).
-        if (pausing_ || (handingOn_ && event != handingOnEvent_ && !QApplication::activeModalWidget())) {
-            heldInput_.push_back({QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone())});
-            return true;
-        }
-        if (event->type() == QEvent::KeyRelease) {
-            const auto* ke = static_cast<QKeyEvent*>(event);
-            if (!ke->isAutoRepeat() && FormKeyUp(VirtualKeyCode(*ke))) return true;
-        }
-        break;
     case QEvent::Resize:
         if (watched == sgSubList) {
             FitGridColumns();
@@ -368,26 +356,11 @@ bool TQuestionPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TQuestionPage::pause300() {
-    pausing_ = true;
+    // The window takes no input while a marking pauses; it is handed on afterwards, in order.
+    input_->Hold();
     QTimer::singleShot(300, this, [this] {
-        pausing_ = false;
+        // The page's own move after a right answer comes first; held input follows it.
         finishMarking();
-        handOnHeldInput();
+        input_->Release();
     });
-}
-
-void TQuestionPage::handOnHeldInput() {
-    if (handingOn_) return;
-    handingOn_ = true;
-    // One event at a time, at once: an answer among them starts the next pause, and what is
-    // left waits for that one.
-    while (!pausing_ && !heldInput_.empty()) {
-        HeldInput h = std::move(heldInput_.front());
-        heldInput_.erase(heldInput_.begin());
-        if (!h.target) continue;
-        handingOnEvent_ = h.event.get();
-        QCoreApplication::sendEvent(h.target, h.event.get());
-        handingOnEvent_ = nullptr;
-    }
-    handingOn_ = false;
 }

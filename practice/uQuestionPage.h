@@ -31,6 +31,7 @@ class QTabWidget;
 class TLocalQuery;
 class TMovieView;
 class TPathBar;
+class TPauseInputHolder;
 class TPictureBox;
 class TPlanBar;
 class TSubGrid;
@@ -81,7 +82,7 @@ public:
     // page is shown. The main window's key preview calls it (an application event filter does).
     bool FormKeyUp(int vk);
     // True while the pause after a marking runs; input for the window is held back meanwhile.
-    bool Pausing() const { return pausing_; }
+    bool Pausing() const;
 
     // ---- grid and bar ----
     void FitGridColumns();
@@ -178,18 +179,9 @@ private:
     void finishMarking();
     // Stores a sequential-practice answer; tells once per set when it could not be stored.
     void recordProgress(const QString& answer, int subID);
-    void handOnHeldInput();
-    bool isInputFor(QObject* watched) const;
     bool clickIfUsable(QAbstractButton* b, bool needVisible);
 
-    bool pausing_ = false;
-    bool progressLossTold_ = false; // this set's learner was told that answers are not kept
-    int markerStyle_ = 0;           // 1 single-choice letters, 2 check boxes
-    struct HeldInput {
-        QPointer<QObject> target;
-        std::unique_ptr<QEvent> event;
-    };
-    std::vector<HeldInput> heldInput_;
-    bool handingOn_ = false;
-    const QEvent* handingOnEvent_ = nullptr;
+    bool progressLossTold_ = false;      // this set's learner was told that answers are not kept
+    int markerStyle_ = 0;                // 1 single-choice letters, 2 check boxes
+    TPauseInputHolder* input_ = nullptr; // holds input during the pause, feeds FormKeyUp
 };
