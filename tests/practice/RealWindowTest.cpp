@@ -6,6 +6,9 @@
 #include "TestBank.h"
 
 #include <QImage>
+#include <QList>
+#include <QTest>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -121,6 +124,60 @@ TEST_F(RealWindow, SequentialAnswerSurvivesAKill) {
     EXPECT_EQ(Cell(img, 2), kSky) << "resumed on the first unanswered question";
     EXPECT_EQ(Cell(img, 1), kGreen) << "the answer given before the kill";
     EXPECT_TRUE(ChoiceShown(img));
+}
+
+// At a brisk pace (answer key and → about 80 ms apart, 130 ms to the next question) every pair
+// answers a question of its own, however far the held input runs behind the keys.
+TEST(RealWindowPace, FastKeyboardAnsweringLosesNoMove) {
+    const QString why = TRealProgram::Unavailable();
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    constexpr int kPairs = 30;
+    QString bank =
+        QStringLiteral("@chapter 1\nmark: 一\nname: 道路交通安全法律、法规和规章\ndesc: 法律法规\n\n"
+                       "@exam 1\nsubject: 1\ncartype: 1\narea: -1\npaper: 1 0 0\n\n");
+    for (int i = 1; i <= kPairs + 5; ++i)
+        bank += QStringLiteral("@question %1\nchapter: 1\nformat: 判断\nstem: 第%1题：行车规则之%1。\n"
+                               "answer: 对\nexplain: 说明。\n\n")
+                    .arg(i);
+    TRealProgram x{QStringLiteral("practice-shots")};
+    const QString error = x.Prepare(bank);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(x.Start());
+    x.Click(TRealProgram::kSequentialMenu);
+    x.ShotWhen(QStringLiteral("10-pace-start"),
+               [](const QImage& i) { return TRealProgram::Cell(i, 1) == kSky; });
+    // Every move by key, as in an exam: no move after a right answer.
+    x.Click(QPoint(kPageX + 556, kPageY + 395 + 13));
+    for (int i = 0; i < kPairs; ++i) {
+        x.Key(QStringLiteral("b"));
+        QThread::msleep(80);
+        x.Key(QStringLiteral("Right"));
+        QThread::msleep(130);
+    }
+    // The questions with a stored answer (none while the program's write holds the file).
+    auto answered = [&x] {
+        QList<int> ids;
+        try {
+            TLocalConnection c;
+            c.Open(x.ProgramFolder() + QStringLiteral("/DriveDB.mdb"), x.DatabasePassword());
+            TLocalQuery q;
+            q.SQL = QStringLiteral("select SubID from LastOrderSub where MyAnswer <> '' order by SubID");
+            q.Open(c);
+            for (; !q.Eof(); q.Next())
+                ids << q.FieldByName(QStringLiteral("SubID")).AsInteger();
+        } catch (const DbError&) {
+            ids.clear();
+        }
+        return ids;
+    };
+    QList<int> expected;
+    for (int i = 1; i <= kPairs; ++i)
+        expected << i;
+    // The held input is handed on 300 ms per answer: give it time to catch up.
+    QTRY_COMPARE_WITH_TIMEOUT(answered(), expected, 30000);
+    const QImage img = x.ShotWhen(QStringLiteral("11-pace-end"),
+                                  [](const QImage& i) { return TRealProgram::Cell(i, kPairs + 1) == kSky; });
+    EXPECT_EQ(TRealProgram::Cell(img, kPairs + 1), kSky) << "on the question after the last pair";
 }
 
 } // namespace
