@@ -44,11 +44,11 @@ std::int32_t TCountedString::Length() const {
 }
 
 QString PathFromResult(const unsigned char* result) {
+    // GBK, as every string across the pack boundary; Qt then opens it in the file system's encoding.
     const QByteArray bytes(reinterpret_cast<const char*>(result + 1), result[0]);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString path = utf8.decode(bytes);
-    if (!utf8.hasError()) return path;
-    return QStringDecoder("GBK").decode(bytes);
+    QStringDecoder gbk("GBK", QStringConverter::Flag::Stateless);
+    QString path = gbk.decode(bytes);
+    return gbk.hasError() ? QString() : path;
 }
 
 QString LoadFromPack(TPack pack, const QString& name, const QString& ext) {

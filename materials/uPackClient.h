@@ -33,6 +33,5 @@ private:
     std::unique_ptr<std::int32_t[]> block_;
 };
 
-// Reads a pack's result buffer: byte 0 the length, then the path bytes. Paths are the file system's
-// bytes; they are taken as UTF-8 when they are valid UTF-8, otherwise as GBK.
+// Reads a pack's result buffer: byte 0 the length, then the path in GBK (empty when it is no GBK).
 QString PathFromResult(const unsigned char* result);

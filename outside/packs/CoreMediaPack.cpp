@@ -124,7 +124,10 @@ KV_EXPORT void* LoadJpgRes(const char* /*name*/) {
 KV_EXPORT int CoreMediaResource(void* module, const char* name, const char* type, const unsigned char** data,
                                 unsigned int* size) {
     if (module != Module() || !name || !type || !data || !size) return 0;
-    const kvres::Resource* r = kvres::Find(*Module(), name, type);
+    // Names arrive in GBK; the table names its resources in UTF-8.
+    const std::optional<std::string> n = kvres::GbkToUtf8(name);
+    if (!n) return 0;
+    const kvres::Resource* r = kvres::Find(*Module(), *n, type);
     if (!r) return 0;
     *data = r->begin;
     *size = static_cast<unsigned int>(r->size());
@@ -133,7 +136,9 @@ KV_EXPORT int CoreMediaResource(void* module, const char* name, const char* type
 
 KV_EXPORT void LoadWaveRes(const char* name) {
     if (!name) return;
-    const kvres::Resource* r = kvres::Find(*Module(), name, "WAVE");
+    const std::optional<std::string> n = kvres::GbkToUtf8(name);
+    if (!n) return;
+    const kvres::Resource* r = kvres::Find(*Module(), *n, "WAVE");
     kvwave::Pcm pcm;
     if (!r || !kvwave::ParseWave(r->begin, r->size(), pcm)) return;
     ThePlayer().Play(pcm);

@@ -68,38 +68,43 @@ std::string Extract(const kvres::Table& table, const char* name, const char* ext
     // The cache folder is made whatever the request; a failure shows only as the empty path.
     std::string cache = kvcache::CacheFolder(true);
     if (cache.empty() || !n || !e) return {};
+    // Names arrive in GBK; the table and the file on disk name them in UTF-8.
+    const std::optional<std::string> un = kvres::GbkToUtf8(*n), ue = kvres::GbkToUtf8(*e);
+    if (!un || !ue) return {};
     // Names come from the database: anything that could reach outside the cache folder is refused.
-    if (!kvcache::SafeComponent(n->data(), n->size()) || !kvcache::SafeComponent(e->data(), e->size()))
+    if (!kvcache::SafeComponent(un->data(), un->size()) || !kvcache::SafeComponent(ue->data(), ue->size()))
         return {};
 
-    const char* type = kvres::TypeOfExtension(*e);
+    const char* type = kvres::TypeOfExtension(*ue);
     if (!type) return {};
-    const std::string file = *n + "." + *e;
+    const std::string file = *un + "." + *ue;
     const kvres::Resource* res = nullptr;
 
     // A file already there serves the request as it is: one existence test, no copy. A folder under
     // the name is no file, and none can be written in its place.
     enum class Outcome { Served, Refused, Unwritable };
-    auto tryFolder = [&](const std::string& folder, std::string& path) {
-        path = folder + file;
-        // A path the caller would receive cut short names some other file.
-        if (path.size() > 255) return Outcome::Refused;
+    std::string result;
+    auto tryFolder = [&](const std::string& folder) {
+        const std::string path = folder + file;
+        // The caller gets the path in GBK; one it would receive cut short names some other file.
+        const std::optional<std::string> gbk = kvres::Utf8ToGbk(path);
+        if (!gbk || gbk->size() > 255) return Outcome::Refused;
+        result = *gbk;
         struct stat st {};
         if (::lstat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? Outcome::Refused : Outcome::Served;
         if (errno != ENOENT) return Outcome::Refused;
-        if (!res) res = kvres::Find(table, *n, type);
+        if (!res) res = kvres::Find(table, *un, type);
         if (!res) return Outcome::Refused;
         return WriteFileAtomically(path, *res) ? Outcome::Served : Outcome::Unwritable;
     };
-    std::string path;
-    Outcome o = tryFolder(cache, path);
-    if (o == Outcome::Served) return path;
+    const Outcome o = tryFolder(cache);
+    if (o == Outcome::Served) return result;
     if (o == Outcome::Refused) return {};
     // The shared folder cannot take the file (read-only or full): this run's private folder takes
     // it instead.
     const std::string fallback = kvcache::FallbackFolder(cache);
     if (fallback.empty() || fallback == cache) return {};
-    return tryFolder(fallback, path) == Outcome::Served ? path : std::string();
+    return tryFolder(fallback) == Outcome::Served ? result : std::string();
 }
 
 void Load(const kvres::Table& table, unsigned char* result, const char* name, const char* ext) {

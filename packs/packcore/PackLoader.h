@@ -18,7 +18,8 @@ std::optional<std::string> ReadCounted(const char* p, std::size_t limit = 255);
 // Writes `path` as byte 0 = length, then the bytes, cut to 255; no terminator.
 void WriteResult(unsigned char* result, const std::string& path);
 
-// The extraction itself: returns the cache file's path or the empty string.
+// The extraction itself: returns the cache file's path in GBK (the file on disk is named in UTF-8),
+// or the empty string.
 std::string Extract(const kvres::Table& table, const char* name, const char* ext);
 
 // Extract() written into the caller's buffer.

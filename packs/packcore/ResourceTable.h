@@ -1,6 +1,8 @@
 #pragma once
 // A pack's resource table: files embedded at build time by kv_add_resources (cmake/KvResources.cmake).
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kvres {
@@ -30,5 +32,10 @@ const Resource* Find(const Table& table, std::string_view name, std::string_view
 const char* TypeOfExtension(std::string_view lowerExt);
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+// Names cross the pack boundary as GBK bytes; the table (built from file names) and the files on
+// disk use UTF-8, the file system's encoding. nullopt when the bytes are no text of that encoding.
+std::optional<std::string> GbkToUtf8(std::string_view gbk);
+std::optional<std::string> Utf8ToGbk(std::string_view utf8);
 
 } // namespace kvres

@@ -53,14 +53,13 @@ TEST(CountedString, ResultBufferDecoding) {
     EXPECT_EQ(PathFromResult(buf), "/ab") << "reads exactly the counted bytes";
     buf[0] = 255;
     EXPECT_EQ(PathFromResult(buf).size(), 255);
-    // UTF-8 where it is valid, GBK otherwise.
-    const QByteArray utf8 = QString("/tmp/交通").toUtf8();
-    buf[0] = static_cast<unsigned char>(utf8.size());
-    std::memcpy(buf + 1, utf8.constData(), utf8.size());
-    EXPECT_EQ(PathFromResult(buf), "/tmp/交通");
+    // GBK, as every string across the pack boundary; bytes that are no GBK give no path.
     buf[0] = 4;
     std::memcpy(buf + 1, "\xbd\xbb\xcd\xa8", 4);
     EXPECT_EQ(PathFromResult(buf), "交通");
+    buf[0] = 2;
+    std::memcpy(buf + 1, "/\x81", 2); // a lead byte without its trail
+    EXPECT_EQ(PathFromResult(buf), QString());
 }
 
 TEST_F(PackClient, QuestionAndStudyPacksAnswerThroughTheClient) {
