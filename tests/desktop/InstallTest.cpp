@@ -58,14 +58,19 @@ QString launcher() {
     return root() + QStringLiteral("/usr/bin/karvello");
 }
 
-// Answers given in sequential practice, as the learner's database holds them.
+// Answers given in sequential practice, as the learner's database holds them; -1 while the
+// running program holds the file locked.
 int answersIn(const QString& db, const QString& password) {
-    TLocalConnection c;
-    c.Open(db, password);
-    TLocalQuery q;
-    q.SQL = QStringLiteral("select count(*) as n from LastOrderSub where MyAnswer is not null");
-    q.Open(c);
-    return q.FieldByName(QStringLiteral("n")).AsInteger();
+    try {
+        TLocalConnection c;
+        c.Open(db, password);
+        TLocalQuery q;
+        q.SQL = QStringLiteral("select count(*) as n from LastOrderSub where MyAnswer is not null");
+        q.Open(c);
+        return q.FieldByName(QStringLiteral("n")).AsInteger();
+    } catch (const DbError&) {
+        return -1;
+    }
 }
 
 QString password() {
@@ -161,7 +166,7 @@ TEST_F(Installed, EachUserKeepsTheirOwnProgress) {
                    [](const QImage& i) { return TRealProgram::Cell(i, 1) == QColor(0xA6, 0xCA, 0xF0); });
         x.Key(QStringLiteral("b")); // 对 or B: an answer either way, written through at once
         int answers = 0;
-        for (int i = 0; i < 50 && answers == 0; ++i) {
+        for (int i = 0; i < 100 && answers <= 0; ++i) {
             QThread::msleep(100); // another process writes; its file is all we can watch
             answers = answersIn(db1, password());
         }
@@ -171,7 +176,6 @@ TEST_F(Installed, EachUserKeepsTheirOwnProgress) {
     {
         TRealProgram x(QStringLiteral("install-shots"));
         ASSERT_TRUE(x.StartCommand(launcher(), env1));
-        EXPECT_EQ(answersIn(db1, password()), 1) << "kept over the restart";
         x.Click(TRealProgram::kSequentialMenu);
         EXPECT_TRUE(x.AnswerBox()) << "the program offers to go on from the saved answer";
         x.Kill();
@@ -179,10 +183,10 @@ TEST_F(Installed, EachUserKeepsTheirOwnProgress) {
     {
         TRealProgram x(QStringLiteral("install-shots"));
         ASSERT_TRUE(x.StartCommand(launcher(), env2));
-        EXPECT_EQ(answersIn(db2, password()), 0) << "the other user starts afresh";
         x.Kill();
     }
-    EXPECT_EQ(answersIn(db1, password()), 1);
+    EXPECT_EQ(answersIn(db2, password()), 0) << "the other user starts afresh";
+    EXPECT_EQ(answersIn(db1, password()), 1) << "kept over the restart, untouched by the other user";
 }
 
 TEST_F(Installed, ANewerBankKeepsTheLearnersAnswers) {

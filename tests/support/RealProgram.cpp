@@ -90,14 +90,37 @@ bool TRealProgram::StartCommand(const QString& command, const QStringList& extra
         if (eq > 0) env.insert(e.left(eq), e.mid(eq + 1));
     }
     program_->setProcessEnvironment(env);
+    program_->setProcessChannelMode(QProcess::MergedChannels);
     program_->start(command, {});
     if (!program_->waitForStarted()) return false;
     window_.clear();
     // A loaded machine (a whole test run beside other builds) can take a while to map it.
     window_ = FindWindow(QStringLiteral("."), QStringLiteral("1014x732"), 30000);
-    if (window_.isEmpty()) return false;
+    if (window_.isEmpty()) {
+        ReportNoWindow();
+        return false;
+    }
     Focus(window_);
     return true;
+}
+
+void TRealProgram::ReportNoWindow() const {
+    // What the program did instead: its output, its windows, and the whole screen.
+    QString report = QStringLiteral("no main window; program %1, exit code %2\n")
+                         .arg(program_->state() == QProcess::NotRunning ? QStringLiteral("ended")
+                                                                        : QStringLiteral("running"))
+                         .arg(program_->exitCode());
+    report += QString::fromLocal8Bit(program_->readAll());
+    const QStringList ids = Exec(Tool("xdotool"), {QStringLiteral("search"), QStringLiteral("--pid"),
+                                                   QString::number(program_->processId())})
+                                .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& id : ids)
+        report += id + QStringLiteral(": ") + Exec(Tool("xdotool"), {QStringLiteral("getwindowname"), id}) +
+                  QStringLiteral(" / ") +
+                  Exec(Tool("xdotool"), {QStringLiteral("getwindowgeometry"), id}).simplified() + u'\n';
+    Exec(Tool("import"),
+         {QStringLiteral("-window"), QStringLiteral("root"), shots_ + QStringLiteral("/no-window.png")});
+    qWarning("%s", qPrintable(report));
 }
 
 void TRealProgram::Kill() {

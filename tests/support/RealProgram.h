@@ -74,6 +74,7 @@ public:
     static bool IsRed(const QColor& c);
 
 private:
+    void ReportNoWindow() const;
     QString shots_;
     QTemporaryDir dir_;
     QString prog_, password_, window_;
