@@ -14,3 +14,15 @@ function(kv_test_output target)
     BUILD_RPATH "$ORIGIN/../bin"
     INSTALL_RPATH "$ORIGIN/../bin")
 endfunction()
+
+# Adds every subfolder of the current folder that holds a CMakeLists.txt, in name order (tests/,
+# bench/, outside/). Targets are named, never tested for, so the order does not matter.
+function(kv_add_subfolders)
+  file(GLOB dirs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT dirs)
+  foreach(d ${dirs})
+    if(IS_DIRECTORY ${d} AND EXISTS ${d}/CMakeLists.txt)
+      add_subdirectory(${d})
+    endif()
+  endforeach()
+endfunction()

@@ -231,31 +231,29 @@ void FixtureBank::Add(const FixtureQuestion& q) {
 }
 
 void FixtureBank::AddMixed(int chapter, int count, int firstId) {
+    struct Kind {
+        int format;
+        QString stem; // %1 is the question's number
+        QString answer;
+        QStringList options;
+    };
+    static const Kind kinds[] = {
+        {1, QStringLiteral("判断题%1：驾驶机动车应当遵守交通信号。"), QStringLiteral("对"), {}},
+        {2,
+         QStringLiteral("单选题%1：实习期是多长时间？"),
+         QStringLiteral("B"),
+         {QStringLiteral("6个月"), QStringLiteral("12个月"), QStringLiteral("16个月"),
+          QStringLiteral("18个月")}},
+        {3,
+         QStringLiteral("多选题%1：哪些行为是违法的？"),
+         QStringLiteral("AC"),
+         {QStringLiteral("酒后驾驶"), QStringLiteral("系安全带"), QStringLiteral("超速行驶"),
+          QStringLiteral("礼让行人")}},
+    };
     for (int i = 0; i < count; ++i) {
         const int id = firstId + i;
-        switch (i % 3) {
-        case 0:
-            Add({id, chapter, 1, QStringLiteral("判断题%1：驾驶机动车应当遵守交通信号。").arg(id),
-                 QStringLiteral("对")});
-            break;
-        case 1:
-            Add({id,
-                 chapter,
-                 2,
-                 QStringLiteral("单选题%1：实习期是多长时间？").arg(id),
-                 QStringLiteral("B"),
-                 {QStringLiteral("6个月"), QStringLiteral("12个月"), QStringLiteral("16个月"),
-                  QStringLiteral("18个月")}});
-            break;
-        default:
-            Add({id,
-                 chapter,
-                 3,
-                 QStringLiteral("多选题%1：哪些行为是违法的？").arg(id),
-                 QStringLiteral("AC"),
-                 {QStringLiteral("酒后驾驶"), QStringLiteral("系安全带"), QStringLiteral("超速行驶"),
-                  QStringLiteral("礼让行人")}});
-        }
+        const Kind& k = kinds[i % 3];
+        Add({id, chapter, k.format, k.stem.arg(id), k.answer, k.options});
     }
 }
 
