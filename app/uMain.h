@@ -164,6 +164,9 @@ public:
     void PrepareMaterialPages();
     void ListMaterialTopics(const QString& firstName);
     void FreeImageCells();
+    // The picture viewer: a left press on the question's movie, a click on its picture.
+    bool MovieClickHook(QObject* target, QEvent* event);
+    void imgSubPicClick();
 
 protected:
     void showEvent(QShowEvent* e) override;

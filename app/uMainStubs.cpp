@@ -3,8 +3,5 @@
 // window correct.
 #include "uMain.h"
 
-// Movie clicks are seen by an application-wide event filter (the picture viewer).
-void TfrmMain::InstallMovieClickHook() {}
-
 // There is no taskbar window to restore on this desktop.
 void TfrmMain::RestoreTaskbar() {}
