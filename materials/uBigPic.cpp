@@ -3,7 +3,6 @@
 #include "MovieView.h"
 #include "PictureBox.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -71,8 +70,9 @@ void TfrmBigPic::PlayMovie(const QString& path) {
 }
 
 void TfrmBigPic::FormShow() {
-    // The layout makes both controls fill the client area.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Both controls fill the client area now. No events are run here: the modal loop has not begun
+    // yet, and a close handled this early would leave it waiting for a hidden window.
+    layout()->activate();
 }
 
 bool TfrmBigPic::ViewerClickHook(QObject* target, QEvent* event) {
