@@ -20,9 +20,13 @@ void TfrmMain::PrepareMaterialPages() {
     if (questionPage) questionPage->OnMediaClick = [this] { imgSubPicClick(); };
 }
 
-void TfrmMain::ListMaterialTopics(const QString& firstName) { materialPage->ListMaterialTopics(firstName); }
+void TfrmMain::ListMaterialTopics(const QString& firstName) {
+    materialPage->ListMaterialTopics(firstName);
+}
 
-void TfrmMain::FreeImageCells() { materialPage->FreeImageCells(); }
+void TfrmMain::FreeImageCells() {
+    materialPage->FreeImageCells();
+}
 
 namespace {
 // The main window's hook, harmless once the window is gone.
@@ -33,7 +37,9 @@ TMessageHook MainHook(TfrmMain* frm) {
 }
 } // namespace
 
-void TfrmMain::InstallMovieClickHook() { SetApplicationHook(MainHook(this)); }
+void TfrmMain::InstallMovieClickHook() {
+    SetApplicationHook(MainHook(this));
+}
 
 bool TfrmMain::MovieClickHook(QObject* target, QEvent* event) {
     if (event->type() != QEvent::MouseButtonPress || !questionPage || target != questionPage->sfSubMovie)

@@ -82,7 +82,9 @@ bool TfrmBigPic::ViewerClickHook(QObject* target, QEvent* event) {
     return true;
 }
 
-void TfrmBigPic::imgSubPicClick() { close(); }
+void TfrmBigPic::imgSubPicClick() {
+    close();
+}
 
 void TfrmBigPic::done(int result) {
     FormClose();

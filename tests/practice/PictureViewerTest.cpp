@@ -50,9 +50,19 @@ protected:
         ini.write("[DriverInfo]\r\nSubSubID=1\r\nSubCarTypeID=1\r\nSubAreaID=1\r\n");
         ini.close();
         bank.Chapter(1);
-        bank.Add({1, 1, 1, QStringLiteral("看图判断：这个标志表示停车让行。"), QStringLiteral("对"), {},
+        bank.Add({1,
+                  1,
+                  1,
+                  QStringLiteral("看图判断：这个标志表示停车让行。"),
+                  QStringLiteral("对"),
+                  {},
                   QStringLiteral("s01.jpg")});
-        bank.Add({2, 1, 1, QStringLiteral("看动画判断：这样行驶是正确的。"), QStringLiteral("错"), {},
+        bank.Add({2,
+                  1,
+                  1,
+                  QStringLiteral("看动画判断：这样行驶是正确的。"),
+                  QStringLiteral("错"),
+                  {},
                   QStringLiteral("a01.swf")});
         bank.Add({3, 1, 1, QStringLiteral("没有图片的题目。"), QStringLiteral("对")});
         dm = bank.OpenDataModule();
@@ -96,37 +106,38 @@ TEST_F(Viewer, AClickOnTheQuestionPictureShowsItAndEveryCloseFreesIt) {
     QPointer<TfrmBigPic> opened;
     enum class Close { PictureClick, CloseButton, Escape };
     for (Close how : {Close::PictureClick, Close::CloseButton, Close::Escape}) {
-        const bool seen = WhileOpen([&] { QTest::mouseClick(page().imgSubPic, Qt::LeftButton); },
-                                    [&](TfrmBigPic& v) {
-                                        opened = &v;
-                                        EXPECT_EQ(v.windowTitle(), QStringLiteral("大图显示 -- 单击图片关闭"));
-                                        EXPECT_TRUE(v.isModal());
-                                        EXPECT_EQ(v.size(), QSize(792, 470));
-                                        EXPECT_EQ(v.parent(), nullptr);
-                                        EXPECT_FALSE(v.windowFlags() & Qt::WindowMinimizeButtonHint);
-                                        EXPECT_FALSE(v.windowFlags() & Qt::WindowMaximizeButtonHint);
-                                        EXPECT_TRUE(v.imgSubPic->isVisible());
-                                        EXPECT_FALSE(v.sfSubMovie->isVisible());
-                                        EXPECT_EQ(v.imgSubPic->geometry(), v.rect()) << "fills the window";
-                                        EXPECT_EQ(v.imgSubPic->Image(), question) << "its own copy";
-                                        // Smaller than the window: its own size, centred.
-                                        const QRect r = v.imgSubPic->PictureArea();
-                                        EXPECT_EQ(r.size(), question.size());
-                                        EXPECT_EQ(r.center(), v.imgSubPic->rect().center());
-                                        switch (how) {
-                                        case Close::PictureClick:
-                                            QTest::mouseClick(v.imgSubPic, Qt::RightButton); // not a click
-                                            EXPECT_TRUE(v.isVisible());
-                                            QTest::mouseClick(v.imgSubPic, Qt::LeftButton);
-                                            break;
-                                        case Close::CloseButton:
-                                            v.close();
-                                            break;
-                                        case Close::Escape:
-                                            QTest::keyClick(&v, Qt::Key_Escape);
-                                            break;
-                                        }
-                                    });
+        const bool seen =
+            WhileOpen([&] { QTest::mouseClick(page().imgSubPic, Qt::LeftButton); },
+                      [&](TfrmBigPic& v) {
+                          opened = &v;
+                          EXPECT_EQ(v.windowTitle(), QStringLiteral("大图显示 -- 单击图片关闭"));
+                          EXPECT_TRUE(v.isModal());
+                          EXPECT_EQ(v.size(), QSize(792, 470));
+                          EXPECT_EQ(v.parent(), nullptr);
+                          EXPECT_FALSE(v.windowFlags() & Qt::WindowMinimizeButtonHint);
+                          EXPECT_FALSE(v.windowFlags() & Qt::WindowMaximizeButtonHint);
+                          EXPECT_TRUE(v.imgSubPic->isVisible());
+                          EXPECT_FALSE(v.sfSubMovie->isVisible());
+                          EXPECT_EQ(v.imgSubPic->geometry(), v.rect()) << "fills the window";
+                          EXPECT_EQ(v.imgSubPic->Image(), question) << "its own copy";
+                          // Smaller than the window: its own size, centred.
+                          const QRect r = v.imgSubPic->PictureArea();
+                          EXPECT_EQ(r.size(), question.size());
+                          EXPECT_EQ(r.center(), v.imgSubPic->rect().center());
+                          switch (how) {
+                          case Close::PictureClick:
+                              QTest::mouseClick(v.imgSubPic, Qt::RightButton); // not a click
+                              EXPECT_TRUE(v.isVisible());
+                              QTest::mouseClick(v.imgSubPic, Qt::LeftButton);
+                              break;
+                          case Close::CloseButton:
+                              v.close();
+                              break;
+                          case Close::Escape:
+                              QTest::keyClick(&v, Qt::Key_Escape);
+                              break;
+                          }
+                      });
         EXPECT_TRUE(seen);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(opened.isNull()) << "freed once closed";
@@ -164,7 +175,8 @@ TEST_F(Viewer, ALeftPressOnTheQuestionMovieOpensItPlaying) {
                                     [&](TfrmBigPic& v) {
                                         EXPECT_TRUE(v.sfSubMovie->isVisible());
                                         EXPECT_FALSE(v.imgSubPic->isVisible());
-                                        EXPECT_TRUE(v.sfSubMovie->HasMovie()) << v.sfSubMovie->Movie().toStdString();
+                                        EXPECT_TRUE(v.sfSubMovie->HasMovie())
+                                            << v.sfSubMovie->Movie().toStdString();
                                         EXPECT_TRUE(v.sfSubMovie->IsPlaying());
                                         EXPECT_FALSE(QFile::exists(Cache() + QStringLiteral("a01.swf")))
                                             << "the extracted movie is deleted before the viewer shows";
