@@ -9,13 +9,20 @@
 namespace {
 
 QComboBox* makeChooser(QWidget* parent, const char* name, const QStringList& items, QPoint at, int width,
-                       int labelHeight, const QString& style) {
+                       int labelHeight, int pixels, const QColor& text) {
     auto* cb = new QComboBox(parent);
     cb->setObjectName(QLatin1String(name));
+    // A drop-down list: no typing.
     cb->setEditable(false);
     cb->addItems(items);
     cb->setMaxVisibleItems(items.size());
-    if (!style.isEmpty()) cb->setStyleSheet(style);
+    QFont f = cb->font();
+    f.setPixelSize(pixels);
+    cb->setFont(f);
+    QPalette pal = cb->palette();
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::ButtonText, text);
+    cb->setPalette(pal);
     const int h = cb->sizeHint().height();
     // Centred on the label's line.
     cb->setGeometry(at.x(), at.y() + (labelHeight - h) / 2, width, h);
@@ -39,7 +46,8 @@ TAnswerKeys TKeyChoosers::Get() const {
                        cbKeyLast->currentIndex(), cbKeyNext->currentIndex()};
 }
 
-TKeyChoosers BuildKeyLines(QWidget* parent, const TKeyLineGeometry& g, const QString& chooserStyle) {
+TKeyChoosers BuildKeyLines(QWidget* parent, const TKeyLineGeometry& g, int chooserPixels,
+                           const QColor& chooserText) {
     QStringList digits;
     for (int i = 0; i < kKeypadChoices; ++i)
         digits << QStringLiteral("Number %1").arg(i);
@@ -73,7 +81,7 @@ TKeyChoosers BuildKeyLines(QWidget* parent, const TKeyLineGeometry& g, const QSt
         c.labels[i] = before;
         const int x = l.move ? g.moveChooserX : g.answerChooserX;
         boxes[i] = makeChooser(parent, l.chooser, l.move ? pages : digits, QPoint(x, g.y[i]), g.chooserWidth,
-                               before->height(), chooserStyle);
+                               before->height(), chooserPixels, chooserText);
         auto* after = new QLabel(l.after, parent);
         after->adjustSize();
         after->move(x + g.chooserWidth + 4, g.y[i]);

@@ -3,6 +3,7 @@
 // its text, the rest of the text. The page and the dialog differ only in where the lines go.
 #include "AnswerKeys.h"
 
+#include <QColor>
 #include <QString>
 #include <array>
 
@@ -39,9 +40,10 @@ struct TKeyChoosers {
     TAnswerKeys Get() const;
 };
 
-// Builds the lines on `parent` (its font is the lines' font); `chooserStyle` is a style sheet for
-// the choosers (may be empty).
-TKeyChoosers BuildKeyLines(QWidget* parent, const TKeyLineGeometry& g, const QString& chooserStyle);
+// Builds the lines on `parent` (its font is the labels' font); the choosers' text in `chooserPixels`
+// pixels and `chooserText` colour.
+TKeyChoosers BuildKeyLines(QWidget* parent, const TKeyLineGeometry& g, int chooserPixels,
+                           const QColor& chooserText);
 
 // The save of the page and of the dialog: refuses equal choices with a warning; otherwise puts
 // them in force in `inForce` and writes them to `iniPath`. True when the keys were also written;

@@ -24,14 +24,6 @@ const char* kButtonStyle =
     "QPushButton:hover { background: #DCEEFF; border-color: #6E9FD6; }"
     "QPushButton:pressed { background: #C0DCFF; }";
 
-// Flat drop-down lists; the page's text is navy.
-QString chooserStyle(const char* color) {
-    return QStringLiteral(
-               "QComboBox { background: white; border: 1px solid #7F9DB9; padding: 1px 4px; color: %1; }"
-               "QComboBox::drop-down { border: none; width: 16px; }")
-        .arg(QLatin1String(color));
-}
-
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int x, int y) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
@@ -80,7 +72,7 @@ TKeyboardSetPage::TKeyboardSetPage(QWidget* parent, TAnswerKeys& inForce, std::f
     g.answerChooserX = 215;
     g.moveChooserX = 356;
     g.chooserWidth = 105;
-    choosers = BuildKeyLines(this, g, chooserStyle("#000080"));
+    choosers = BuildKeyLines(this, g, 14, QColor(0, 0, 0x80));
 
     btnKeySave = makeButton(this, "btnKeySave", QStringLiteral("保存设置"), 566, 173);
     btnKeyRecover = makeButton(this, "btnKeyRecover", QStringLiteral("恢复默认"), 566, 245);
@@ -127,7 +119,8 @@ TfrmKeyboardSet::TfrmKeyboardSet(QWidget* owner, TAnswerKeys& inForce, std::func
     g.answerChooserX = 151;
     g.moveChooserX = 284;
     g.chooserWidth = 85;
-    choosers = BuildKeyLines(panel, g, chooserStyle("black"));
+    // The narrower choosers of the dialog take their entries in a smaller size.
+    choosers = BuildKeyLines(panel, g, 11, Qt::black);
     for (int y : {153, 233}) {
         auto* sep = new TDashLine(panel);
         sep->setGeometry(10, y - 2, 400, 5);

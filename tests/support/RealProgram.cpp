@@ -123,6 +123,22 @@ void TRealProgram::ReportNoWindow() const {
     qWarning("%s", qPrintable(report));
 }
 
+QString TRealProgram::RuntimeFolder() const {
+    return dir_.filePath(QStringLiteral("run"));
+}
+
+QString TRealProgram::TempFolder() const {
+    return dir_.filePath(QStringLiteral("tmp"));
+}
+
+qint64 TRealProgram::ProcessId() const {
+    return program_ ? program_->processId() : 0;
+}
+
+bool TRealProgram::WaitEnded(int ms) {
+    return !program_ || program_->state() == QProcess::NotRunning || program_->waitForFinished(ms);
+}
+
 void TRealProgram::Kill() {
     if (program_ && program_->state() != QProcess::NotRunning) {
         program_->kill();

@@ -45,6 +45,13 @@ public:
     bool StartCommand(const QString& command, const QStringList& env);
     // SIGKILL: no close handling at all.
     void Kill();
+    // The program's own runtime folder (instance lock, quit-request socket) and temporary folder
+    // (the cache folder "Karvello" is made in it).
+    QString RuntimeFolder() const;
+    QString TempFolder() const;
+    qint64 ProcessId() const;
+    // True when the program ended within `ms` milliseconds.
+    bool WaitEnded(int ms);
     QString Window() const { return window_; }
 
     // A visible window of the program other than the main window whose name matches the
