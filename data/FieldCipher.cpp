@@ -15,14 +15,30 @@ struct FreeDeleter {
 };
 using CipherText = std::unique_ptr<char, FreeDeleter>;
 
+bool IsAscii(QStringView s) {
+    for (QChar c : s)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+bool IsAscii(QByteArrayView b) {
+    for (char c : b)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+// ASCII is the same bytes in GBK: stored codes, letters and digits skip the converter.
 QByteArray ToGbk(const QString& s) {
+    if (IsAscii(s)) return s.toLatin1();
     thread_local QStringEncoder enc("GBK", QStringConverter::Flag::Stateless);
     return enc.encode(s);
 }
 
 QString FromGbk(const char* bytes) {
+    const QByteArrayView b(bytes);
+    if (IsAscii(b)) return QString::fromLatin1(b);
     thread_local QStringDecoder dec("GBK", QStringConverter::Flag::Stateless);
-    return dec.decode(QByteArrayView(bytes));
+    return dec.decode(b);
 }
 
 CipherText Checked(char* p) {

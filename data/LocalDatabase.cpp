@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -39,6 +40,11 @@ void execSimple(sqlite3* db, const char* sql) {
     }
 }
 
+// Page size of the encrypted file. Larger pages cost fewer per-page checks and keep a question
+// row on one page; the reader accepts both.
+const char* const kBankPageSizePragma = "pragma cipher_page_size = 4096";
+const char* const kOldBankPageSizePragma = "pragma cipher_page_size = 1024";
+
 } // namespace
 
 TLocalConnection::~TLocalConnection() {
@@ -54,6 +60,11 @@ void TLocalConnection::Close() {
 
 void TLocalConnection::configure() {
     sqlite3_busy_timeout(db_, 5000);
+    // Every page read is decrypted and checked: keep what was read, so a large bank is decrypted
+    // once per run rather than once per statement; sorts and temporary tables stay in memory (and
+    // never reach the disk as plain text).
+    execSimple(db_, "pragma cache_size = -65536");
+    execSimple(db_, "pragma temp_store = memory");
     sqlite3_create_function(db_, "rnd", 1, SQLITE_UTF8, nullptr, rndFunction, nullptr, nullptr);
 }
 
@@ -79,8 +90,14 @@ void TLocalConnection::Open(const QString& path, const QString& password,
         throw DbError(QStringLiteral("cannot set the database key"));
     }
     // Reading the schema proves the key: a wrong password, a plain or a foreign file fail here.
+    // Banks are written in 4 KiB pages; a bank of 1 KiB pages (written before) opens as well. The
+    // key derived for the first try serves the second.
     try {
-        execSimple(db, "select count(*) from sqlite_master");
+        execSimple(db, kBankPageSizePragma);
+        if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            execSimple(db, kOldBankPageSizePragma);
+            execSimple(db, "select count(*) from sqlite_master");
+        }
         for (const QString& t : requiredTables) {
             sqlite3_stmt* st = nullptr;
             QByteArray sql = "select 1 from sqlite_master where type='table' and name=?1 collate nocase";
@@ -116,6 +133,12 @@ void TLocalConnection::Create(const QString& path, const QString& password) {
     if (key.isEmpty() || sqlite3_key(db, key.constData(), key.size()) != SQLITE_OK) {
         sqlite3_close_v2(db);
         throw DbError(QStringLiteral("cannot set the database key"));
+    }
+    try {
+        execSimple(db, kBankPageSizePragma);
+    } catch (...) {
+        sqlite3_close_v2(db);
+        throw;
     }
     db_ = db;
     configure();
@@ -169,7 +192,10 @@ int TField::AsInteger() const {
 }
 
 QString TField::AsString() const {
-    return IsNull() ? QString() : v_->toString();
+    if (IsNull()) return QString();
+    // Text cells hold a QString already: a shared copy, no conversion.
+    if (v_->typeId() == QMetaType::QString) return *static_cast<const QString*>(v_->constData());
+    return v_->toString();
 }
 
 bool TField::AsBoolean() const {
@@ -224,8 +250,11 @@ void TLocalQuery::run(TLocalConnection& conn, bool keepRows) {
     sqlite3_progress_handler(db, 1000, progressCheck, &deadline);
 
     const int cols = sqlite3_column_count(st);
-    // One flat block of cells for the whole result: a row costs no allocation of its own.
+    // One flat block of cells for the whole result: a row costs no allocation of its own. The
+    // block starts at the size of this query's last result (the same statement is run again and
+    // again) or a chapter's worth of rows.
     std::vector<QVariant> cells;
+    if (keepRows) cells.reserve(std::max(lastCellCount_, static_cast<std::size_t>(cols) * 256));
     std::size_t rowCount = 0;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -260,6 +289,7 @@ void TLocalQuery::run(TLocalConnection& conn, bool keepRows) {
         for (int c = 0; c < cols; ++c)
             names_.push_back(QString::fromUtf8(sqlite3_column_name(st, c)));
         cells_ = std::move(cells);
+        lastCellCount_ = cells_.size();
         rowCount_ = rowCount;
         active_ = true;
     }
@@ -275,6 +305,12 @@ int TLocalQuery::columnIndex(const QString& name) const {
 TField TLocalQuery::FieldByName(const QString& name) const {
     int i = columnIndex(name);
     if (i < 0) throw DbError(QStringLiteral("field %1 not found").arg(name));
+    return FieldAt(i);
+}
+
+TField TLocalQuery::FieldAt(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= names_.size())
+        throw DbError(QStringLiteral("field %1 not found").arg(index));
     if (Eof()) throw DbError(QStringLiteral("no current row"));
-    return TField(&cells_[pos_ * names_.size() + static_cast<std::size_t>(i)]);
+    return TField(&cells_[pos_ * names_.size() + static_cast<std::size_t>(index)]);
 }

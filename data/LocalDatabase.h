@@ -82,6 +82,11 @@ public:
     bool HasField(const QString& name) const { return columnIndex(name) >= 0; }
     // Throws DbError for an unknown field or when no row is current.
     TField FieldByName(const QString& name) const;
+    // The position of a field among the columns (case ignored), or -1: for reading many rows by
+    // position, without a lookup per row and field.
+    int FieldIndex(const QString& name) const { return columnIndex(name); }
+    // The field at `index` of the current row; throws DbError like FieldByName.
+    TField FieldAt(int index) const;
     const std::vector<QString>& FieldNames() const { return names_; }
 
 private:
@@ -90,6 +95,7 @@ private:
     std::vector<QString> names_;  // as the statement names them
     std::vector<QVariant> cells_; // row after row, names_.size() cells each
     std::size_t rowCount_ = 0;
+    std::size_t lastCellCount_ = 0; // cells of the last result, the reserve of the next
     std::size_t pos_ = 0;
     bool active_ = false;
 };

@@ -22,6 +22,8 @@ const char* const kStatements[] = {
     "WrongMark integer not null default 0 check (WrongMark in (0, 1)), "
     "IsSurplus integer not null default 0 check (IsSurplus in (0, 1)))",
     "create index SubChapterFormat on Sub(ChapterID, SubFormatID)",
+    // Questions in chapter order (the index carries SubID): loading a bank in order needs no sort.
+    "create index SubChapterOrder on Sub(ChapterID)",
 
     "create table Chapter("
     "ChapterID integer primary key, "

@@ -15,15 +15,6 @@ const QString& TSub::RightAnswer() const {
     return decoded_;
 }
 
-namespace {
-
-// Field names are given in lower case: the lookup, which ignores case, then copies nothing.
-QString text(const TLocalQuery& q, const char* name) {
-    return q.FieldByName(QString::fromLatin1(name)).AsString();
-}
-
-} // namespace
-
 void ShuffleOptions(TSub& sub) {
     const std::array<QString, 4> stored{sub.AAnswer, sub.BAnswer, sub.CAnswer, sub.DAnswer};
     std::vector<QString> pool(stored.begin(), stored.end());
@@ -66,35 +57,83 @@ void ShuffleOptions(TSub& sub) {
     sub.SubAnswer = rebuilt;
 }
 
+namespace {
+
+// The columns a question row is read from, looked up once per result.
+struct TSubColumns {
+    explicit TSubColumns(const TLocalQuery& q) {
+        auto at = [&q](const char* name) {
+            const int i = q.FieldIndex(QString::fromLatin1(name));
+            if (i < 0) throw DbError(QStringLiteral("field %1 not found").arg(QLatin1String(name)));
+            return i;
+        };
+        subID = at("subid");
+        chapterID = at("chapterid");
+        subFormatID = at("subformatid");
+        subMark = at("submark");
+        subContent = at("subcontent");
+        subContentPic = at("subcontentpic");
+        subContentPicType = at("subcontentpictype");
+        subAnswer = at("subanswer");
+        aAnswer = at("aanswer");
+        bAnswer = at("banswer");
+        cAnswer = at("canswer");
+        dAnswer = at("danswer");
+        subAnalyse = at("subanalyse");
+        subAnalysePic = at("subanalysepic");
+        subAnalysePicType = at("subanalysepictype");
+        wrongMark = at("wrongmark");
+        oldMyAnswer = q.FieldIndex(QStringLiteral("oldmyanswer"));
+    }
+    int subID, chapterID, subFormatID, subMark, subContent, subContentPic, subContentPicType, subAnswer;
+    int aAnswer, bAnswer, cAnswer, dAnswer, subAnalyse, subAnalysePic, subAnalysePicType, wrongMark;
+    int oldMyAnswer; // -1: not in the result
+};
+
+// A media name or type as the display compares it; most questions have none.
+QString MediaName(const TLocalQuery& q, int column, bool lower) {
+    const TField f = q.FieldAt(column);
+    if (f.IsNull()) return QString();
+    QString s = f.AsString();
+    if (s.isEmpty()) return s;
+    s = s.trimmed();
+    return lower ? s.toLower() : s;
+}
+
+} // namespace
+
 TSubs ReadQuestionSet(TLocalQuery& q, const QString& subMode, int subSubID) {
     TSubs subs(static_cast<std::size_t>(q.RecordCount()) + 1);
+    if (subs.size() == 1) return subs;
+    const TSubColumns col(q);
     const bool exam = subMode == kModeExam;
-    const bool sequential = subMode == kModeSequential && q.HasField(QStringLiteral("oldmyanswer"));
+    const bool sequential = subMode == kModeSequential && col.oldMyAnswer >= 0;
     q.First();
     for (std::size_t i = 1; i < subs.size() && !q.Eof(); ++i, q.Next()) {
         TSub& s = subs[i];
-        s.SubID = q.FieldByName(QStringLiteral("subid")).AsInteger();
-        s.ChapterID = q.FieldByName(QStringLiteral("chapterid")).AsInteger();
-        s.SubFormatID = q.FieldByName(QStringLiteral("subformatid")).AsInteger();
+        s.SubID = q.FieldAt(col.subID).AsInteger();
+        s.ChapterID = q.FieldAt(col.chapterID).AsInteger();
+        s.SubFormatID = q.FieldAt(col.subFormatID).AsInteger();
         s.SubSubID = subSubID;
-        s.SubMark = text(q, "submark");
-        s.SubContent = text(q, "subcontent");
-        s.SubContentPic = text(q, "subcontentpic").trimmed();
-        s.SubContentPicType = text(q, "subcontentpictype").trimmed().toLower();
-        const QString format = text(q, "subformatid");
-        s.SubAnswer = text(q, "subanswer");
+        s.SubMark = q.FieldAt(col.subMark).AsString();
+        s.SubContent = q.FieldAt(col.subContent).AsString();
+        s.SubContentPic = MediaName(q, col.subContentPic, false);
+        s.SubContentPicType = MediaName(q, col.subContentPicType, true);
+        s.SubAnswer = q.FieldAt(col.subAnswer).AsString();
+        // Options only for choice questions, by the stored text of the format.
+        const QString format = q.FieldAt(col.subFormatID).AsString();
         if (format == u"2" || format == u"3") {
-            s.AAnswer = text(q, "aanswer");
-            s.BAnswer = text(q, "banswer");
-            s.CAnswer = text(q, "canswer");
-            s.DAnswer = text(q, "danswer");
+            s.AAnswer = q.FieldAt(col.aAnswer).AsString();
+            s.BAnswer = q.FieldAt(col.bAnswer).AsString();
+            s.CAnswer = q.FieldAt(col.cAnswer).AsString();
+            s.DAnswer = q.FieldAt(col.dAnswer).AsString();
             if (exam) ShuffleOptions(s);
         }
-        s.SubAnalyse = text(q, "subanalyse");
-        s.SubAnalysePic = text(q, "subanalysepic").trimmed();
-        s.SubAnalysePicType = text(q, "subanalysepictype").trimmed().toLower();
-        s.WrongMark = q.FieldByName(QStringLiteral("wrongmark")).AsBoolean();
-        if (sequential) s.MyAnswer = text(q, "oldmyanswer");
+        s.SubAnalyse = q.FieldAt(col.subAnalyse).AsString();
+        s.SubAnalysePic = MediaName(q, col.subAnalysePic, false);
+        s.SubAnalysePicType = MediaName(q, col.subAnalysePicType, true);
+        s.WrongMark = q.FieldAt(col.wrongMark).AsBoolean();
+        if (sequential) s.MyAnswer = q.FieldAt(col.oldMyAnswer).AsString();
     }
     return subs;
 }

@@ -143,4 +143,25 @@ TEST_F(ShippedBank, FinishedRowsAndStudyItemsReferToRealThings) {
         Open(QStringLiteral("select * from LastOrderSub where MyAnswer <> '' and SubjectID = 1")));
 }
 
+// The bank is written in 4 KiB pages, with statistics that let a bank be read in chapter order
+// along the index: the sequential and chapter loads sort no question rows.
+TEST_F(ShippedBank, BanksReadInChapterOrderWithoutASort) {
+    Open(QStringLiteral("pragma page_size"));
+    EXPECT_EQ(q.FieldAt(0).AsInteger(), 4096);
+    const QString bank = QStringLiteral(
+        "from Sub s,Chapter c,ExamInfo e where s.ChapterID=c.ChapterID and c.ChapterID=e.ChapterID "
+        "and s.IsSurplus=0 and e.SubjectID=%1 and ((e.CarTypeSubID=%2 and e.AreaSubID=-1) or "
+        "(e.CarTypeSubID=-1 and e.AreaSubID=1)) order by s.ChapterID,s.SubID");
+    for (int subject : {1, 3})
+        for (int carType : {1, 2, 3}) {
+            QString plan;
+            for (Open(QStringLiteral("explain query plan select s.*,null as OldMyAnswer ") +
+                      bank.arg(subject).arg(carType));
+                 !q.Eof(); q.Next())
+                plan += Text("detail") + u'\n';
+            EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+            EXPECT_TRUE(plan.contains(QStringLiteral("SubChapterOrder"))) << plan.toStdString();
+        }
+}
+
 } // namespace

@@ -75,7 +75,9 @@ class Check:
 
 
 def read_table(sqlcipher, db, password, sql):
-    script = "PRAGMA key='%s';\n.headers on\n.mode csv\n%s;\n" % (password.replace("'", "''"), sql)
+    # Banks are written in 4 KiB pages (the default of this sqlcipher is 1 KiB).
+    script = "PRAGMA key='%s';\nPRAGMA cipher_page_size=4096;\n.headers on\n.mode csv\n%s;\n" % (
+        password.replace("'", "''"), sql)
     run = subprocess.run([sqlcipher, "-batch", "-bail", db], input=script.encode("utf-8"),
                          capture_output=True, check=False)
     if run.returncode != 0 or run.stderr:

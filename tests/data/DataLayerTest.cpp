@@ -131,6 +131,62 @@ TEST_F(DataModuleFixture, RefusesEveryFileThatIsNotTheKeyedQuestionDatabase) {
     }
 }
 
+// Banks are written in 4 KiB pages now; a bank written before in 1 KiB pages (sqlcipher's default)
+// opens unchanged, reads, and takes the program's writes in its own page size.
+TEST_F(DataModuleFixture, ABankOfTheEarlierPageSizeStillOpensReadsAndWrites) {
+    auto pageSize = [](TLocalConnection& c) {
+        TLocalQuery q;
+        q.SQL = QStringLiteral("pragma page_size");
+        q.Open(c);
+        return q.FieldAt(0).AsInteger();
+    };
+    {
+        TLocalConnection fresh;
+        fresh.Create(dir.filePath(QStringLiteral("new.mdb")), kPassword);
+        TLocalQuery q;
+        q.SQL = QStringLiteral("create table Sub(SubID integer)");
+        q.ExecSQL(fresh);
+        EXPECT_EQ(pageSize(fresh), 4096);
+    }
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(db()).constData(), &raw), SQLITE_OK);
+        const QByteArray key = kPassword.toUtf8();
+        ASSERT_EQ(sqlite3_key(raw, key.constData(), key.size()), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(raw,
+                         "pragma cipher_page_size = 1024;"
+                         "create table Sub(SubID integer primary key, Name text);"
+                         "create table Chapter(ChapterID integer); create table ExamInfo(ChapterID integer);"
+                         "create table LastOrderSub(SubID integer, MyAnswer varchar(50), SubjectID integer);"
+                         "insert into Sub values(1, '一'); insert into LastOrderSub values(1, null, 1);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    const QByteArray before = digest(db());
+    RecordingBoxes boxes;
+    {
+        TdmMain dm(dir.path());
+        ASSERT_TRUE(dm.adocLocal.Connected());
+        EXPECT_EQ(digest(db()), before) << "opening changes nothing";
+        EXPECT_EQ(pageSize(dm.adocLocal), 1024);
+        ASSERT_TRUE(
+            RunLocalQuery(dm.adoqSub, QStringLiteral("select * from Sub"), QStringLiteral("open"), true));
+        ASSERT_EQ(dm.adoqSub.RecordCount(), 1);
+        EXPECT_EQ(dm.adoqSub.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("一"));
+        EXPECT_TRUE(RunLocalQuery(dm.adoqSub,
+                                  QStringLiteral("update LastOrderSub set MyAnswer='A' where SubID=1"),
+                                  QStringLiteral("execute"), true));
+    }
+    TdmMain again(dir.path());
+    ASSERT_TRUE(again.adocLocal.Connected());
+    ASSERT_TRUE(RunLocalQuery(again.adoqSub, QStringLiteral("select MyAnswer from LastOrderSub"),
+                              QStringLiteral("open"), true));
+    EXPECT_EQ(again.adoqSub.FieldByName(QStringLiteral("MyAnswer")).AsString(), QStringLiteral("A"));
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
 TEST_F(DataModuleFixture, APathWithSpacesAndChineseWorks) {
     QDir(dir.path()).mkpath(QStringLiteral("驾考 助手"));
     const QString folder = dir.filePath(QStringLiteral("驾考 助手"));

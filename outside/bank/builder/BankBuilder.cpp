@@ -122,6 +122,9 @@ void WriteTables(TLocalConnection& conn, const BankModel& m) {
             item.Int(t.id).Text(i.name).Text(i.caption).Text(i.hint).Text(i.type).Run();
     }
     Exec(db, "commit");
+    // Table statistics let the program's planner walk a bank in chapter order by the index instead
+    // of sorting whole question rows.
+    Exec(db, "analyze");
 }
 
 bool SyncPath(const QString& path, int flags) {
