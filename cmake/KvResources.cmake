@@ -107,7 +107,11 @@ function(kv_pack_library target)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
     LINK_DEPENDS "${vs}")
-  target_link_options(${target} PRIVATE "LINKER:--version-script=${vs}" "LINKER:--no-undefined")
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${vs}")
+  # Under the sanitizers their runtime comes with the program that loads the pack.
+  if(NOT KV_FUZZ AND NOT KV_SANITIZE)
+    target_link_options(${target} PRIVATE "LINKER:--no-undefined")
+  endif()
   target_link_libraries(${target} PRIVATE kv_settings kv_packcore ${P_LIBS})
   kv_add_resources(${target} FILES ${P_FILES})
 endfunction()
