@@ -4,6 +4,7 @@
 #include "QtTranslations.h"
 #include "QuitRequest.h"
 #include "SingleInstance.h"
+#include "StartupBoxes.h"
 #include "StartupProbe.h"
 #include "uDataModule.h"
 #include "uMain.h"
@@ -52,19 +53,20 @@ int main(int argc, char** argv) {
     }
 
     // Opening the database (its key derivation is the slowest step of the start) runs while the
-    // application object connects to the desktop and the main window is built. Boxes the data
-    // module shows meanwhile are kept and shown, in order, on this thread once both are done.
-    std::vector<ShownBox> dataModuleBoxes;
-    std::mutex boxesLock;
-    SetMessageBoxSeam([&](const ShownBox& box) {
-        std::lock_guard<std::mutex> hold(boxesLock);
-        dataModuleBoxes.push_back(box);
-        return box.yesNo ? BoxAnswer::No : BoxAnswer::Ok;
-    });
+    // application object connects to the desktop and the main window is built. Nothing of the
+    // window may be seen or answered before the open has succeeded: the data module's boxes are
+    // kept and shown once the open is over, and a box the window's creation raises waits for it
+    // (app/StartupBoxes.h). The tray icon shows with the window's first show.
+    TStartupBoxes startupBoxes([](const ShownBox& box) { return ShowMessageBoxPastSeam(nullptr, box); });
+    SetMessageBoxSeam([&startupBoxes](const ShownBox& box) { return startupBoxes.Route(box); });
     std::unique_ptr<TdmMain> dm;
     // Read once here, before two threads ask for them.
     Deployment();
-    std::thread opener([&dm] { dm = std::make_unique<TdmMain>(); });
+    std::thread opener([&dm, &startupBoxes] {
+        dm = std::make_unique<TdmMain>();
+        startupBoxes.OpenFinished(dm->adocLocal.Connected());
+    });
+    // (TdmMain catches its own failures; it reports them as boxes and an unconnected database.)
 
     QApplication app(argc, argv);
     SetUpApplication();
@@ -77,8 +79,7 @@ int main(int argc, char** argv) {
     opener.join();
     ClearMessageBoxSeam();
     InstallBoxReporter();
-    for (const ShownBox& box : dataModuleBoxes)
-        ShowMessageBox(nullptr, box.text, box.icon, box.title);
+    startupBoxes.ShowKept();
 
     if (!dm->adocLocal.Connected()) {
         frmMain.reset();

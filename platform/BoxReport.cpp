@@ -49,6 +49,10 @@ bool logToFile(const ShownBox& box, BoxAnswer& answer) {
 }
 } // namespace
 
+bool AnswerBoxFromLog(const ShownBox& box, BoxAnswer& answer) {
+    return logToFile(box, answer);
+}
+
 bool AnswerBoxWithoutWindow(const ShownBox& box, BoxAnswer& answer) {
     if (seam()) {
         answer = seam()(box);

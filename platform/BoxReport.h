@@ -31,6 +31,9 @@ void SetBoxReporter(BoxReporter reporter);
 // when one of them answered (into `answer`).
 bool AnswerBoxWithoutWindow(const ShownBox& box, BoxAnswer& answer);
 
+// Only the KARVELLO_BOX_LOG file (the seam left out).
+bool AnswerBoxFromLog(const ShownBox& box, BoxAnswer& answer);
+
 // Test seam: while installed, boxes are not shown; each is handed to the seam, which answers it.
 using MessageBoxSeam = std::function<BoxAnswer(const ShownBox&)>;
 void SetMessageBoxSeam(MessageBoxSeam seam);

@@ -4,8 +4,16 @@
 #include <QPushButton>
 
 BoxAnswer ShowMessageBox(QWidget* owner, const QString& text, BoxIcon icon, const QString& title) {
-    ShownBox box{text, title, icon, icon == BoxIcon::Question};
+    const ShownBox box{text, title, icon, icon == BoxIcon::Question};
     if (BoxAnswer answered; AnswerBoxWithoutWindow(box, answered)) return answered;
+    return ShowMessageBoxPastSeam(owner, box);
+}
+
+BoxAnswer ShowMessageBoxPastSeam(QWidget* owner, const ShownBox& box) {
+    if (BoxAnswer answered; AnswerBoxFromLog(box, answered)) return answered;
+    const BoxIcon icon = box.icon;
+    const QString& title = box.title;
+    const QString& text = box.text;
 
     QMessageBox::Icon qicon = QMessageBox::Information;
     switch (icon) {

@@ -9,6 +9,10 @@ class QWidget;
 BoxAnswer ShowMessageBox(QWidget* owner, const QString& text, BoxIcon icon,
                          const QString& title = QStringLiteral("信息"));
 
+// The same past the test seam (the KARVELLO_BOX_LOG hook still answers): for the one place that
+// decides itself what a box raised under its seam becomes (the start-up, app/StartupBoxes.h).
+BoxAnswer ShowMessageBoxPastSeam(QWidget* owner, const ShownBox& box);
+
 // Makes ReportBox show its boxes with ShowMessageBox (no owner). The program calls it once its
 // QApplication exists.
 void InstallBoxReporter();
