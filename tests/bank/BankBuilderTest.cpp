@@ -134,7 +134,7 @@ TEST_F(BankTest, EveryErrorIsReportedWithItsLine) {
         {"subject other than 1 and 3", Exam(1, 2, 1, -1, "0 0 0"), "subject must be 1 or 3", 2},
         {"cartype out of range", Exam(1, 1, 4, -1, "0 0 0"), "cartype must be", 3},
         {"paper not three counts", Exam(1, 1, 1, -1, "1 1"), "expected three counts", 5},
-        {"negative count", Exam(1, 1, 1, -1, "1 -1 0"), "expected three counts", 5},
+        {"negative count", Exam(1, 1, 1, -1, "-1 18 0"), "counts must not be negative", 5},
         {"finished of an unknown question", "@finished 4242\nchapter: 1\n", "question 4242 is not defined",
          1},
         {"finished under an unknown chapter", "@finished 1\nchapter: 103\n", "chapter 103 is not defined", 1},
@@ -340,11 +340,43 @@ TEST_F(BankTest, SourceFilesAreNamedInErrors) {
     ASSERT_EQ(errors.size(), 2u) << Dump(errors);
     EXPECT_TRUE(Has(errors, QStringLiteral("no such file"), 0));
     EXPECT_TRUE(Has(errors, QStringLiteral("not valid UTF-8"), 5));
-    EXPECT_EQ(FormatBankError(errors[1]), f.fileName() + QStringLiteral(":5: line is not valid UTF-8"));
+    EXPECT_EQ(
+        FormatBankError(errors[1]),
+        f.fileName() +
+            QStringLiteral(":5: line is not valid UTF-8; the whole file is left out: 2 chapter block(s)"));
     QTemporaryDir empty;
     errors = BuildBank({empty.path()}, Out(), o);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].message.contains(QStringLiteral("no *.bank file")));
+}
+
+// One bad line in the file of the chapters: one error that says what it cost, not one for every
+// question whose chapter is now missing.
+TEST_F(BankTest, AFileInTheWrongEncodingIsOneErrorNotAHundred) {
+    QTemporaryDir src;
+    auto write = [&](const char* name, const QByteArray& bytes) {
+        QFile f(src.filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    QString questions;
+    for (int i = 1; i <= 100; ++i)
+        questions += Judge(i, 1 + i % 2);
+    const QString chapters =
+        write("1-chapters.bank", "@chapter 1\nname: \xB7\xA8\xB9\xE6\n\n@chapter 2\nname: \xD0\xC5\n"
+                                 "\n@chapter 3\nname: \xBA\xC5\n");
+    write("2-questions.bank", questions.toUtf8());
+    BankBuildOptions o;
+    o.password = kPassword;
+    o.notes = &notes;
+    const auto errors = BuildBank({src.path()}, Out(), o);
+    ASSERT_EQ(errors.size(), 1u) << Dump(errors);
+    EXPECT_EQ(FormatBankError(errors[0]),
+              chapters + QStringLiteral(":2: line is not valid UTF-8 (nor are 2 more lines of this file); "
+                                        "the whole file is left out: 3 chapter block(s)"));
+    EXPECT_EQ(notes.filter(QStringLiteral("not checked: 1 source file(s) left out")).size(), 1);
+    EXPECT_FALSE(QFile::exists(Out()));
 }
 
 TEST_F(BankTest, MediaNamesAreCheckedAgainstTheGeneratedPacks) {
@@ -384,11 +416,20 @@ TEST_F(BankTest, MediaNamesAreCheckedAgainstTheGeneratedPacks) {
                    false, media.path());
     EXPECT_TRUE(errors.empty()) << Dump(errors);
 
-    // Without a media folder nothing is checked, and a note says so.
+    // Without a media root nothing is checked, and a note says so; a root that is not there is an
+    // error, not a silent skip.
     notes.clear();
     QFile::remove(Out());
-    EXPECT_TRUE(Build(sources, false, dir.filePath(QStringLiteral("nowhere"))).empty());
+    EXPECT_TRUE(Build(sources).empty());
     EXPECT_EQ(notes.filter(QStringLiteral("media names not checked")).size(), 1);
+    QFile::remove(Out());
+    const QString nowhere = dir.filePath(QStringLiteral("nowhere"));
+    errors = Build(sources, false, nowhere);
+    ASSERT_EQ(errors.size(), 1u) << Dump(errors);
+    EXPECT_EQ(FormatBankError(errors[0]),
+              nowhere + QStringLiteral(":0: media root ") + nowhere +
+                  QStringLiteral(" is not a folder: no media name could be checked"));
+    EXPECT_FALSE(QFile::exists(Out()));
 }
 
 // Exam totals: subject 1 with class rows summing to 90 and the area-1 extras from chapter 101.

@@ -181,9 +181,15 @@ std::vector<BankError> WriteBank(const BankModel& m, const QString& outPath, con
 }
 
 std::vector<BankError> Build(const BankModel& m, std::vector<BankError> errors, const QString& outPath,
-                             const BankBuildOptions& opt) {
+                             const BankBuildOptions& opt, int filesLeftOut = 0) {
     QStringList localNotes;
-    CheckBank(m, opt, errors, opt.notes ? *opt.notes : localNotes);
+    QStringList& notes = opt.notes ? *opt.notes : localNotes;
+    // Without a whole source the checks across the bank would only list what is missing from it.
+    if (filesLeftOut > 0)
+        notes << QStringLiteral("the bank as a whole was not checked: %1 source file(s) left out")
+                     .arg(filesLeftOut);
+    else
+        CheckBank(m, opt, errors, notes);
     if (!errors.empty()) return errors;
     if (opt.warnings) {
         std::vector<BankError> w = ContentWarnings(m);
@@ -215,9 +221,10 @@ std::vector<BankError> BuildBank(const QStringList& sources, const QString& outP
     }
     if (files.isEmpty() && errors.empty())
         errors.push_back({QString(), 0, QStringLiteral("no bank source given")});
+    int leftOut = 0;
     for (const QString& f : files)
-        ParseBankFile(f, model, errors);
-    return Build(model, std::move(errors), outPath, options);
+        if (!ParseBankFile(f, model, errors)) ++leftOut;
+    return Build(model, std::move(errors), outPath, options, leftOut);
 }
 
 std::vector<BankError> BuildBankFromText(const QString& text, const QString& outPath,

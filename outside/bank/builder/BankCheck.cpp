@@ -333,11 +333,15 @@ private:
     }
 
     void Media() {
-        if (opt_.mediaRoot.isEmpty() || !QFileInfo(opt_.mediaRoot).isDir()) {
-            notes_
-                << (opt_.mediaRoot.isEmpty()
-                        ? QStringLiteral("media names not checked: no media root given")
-                        : QStringLiteral("media names not checked: %1 does not exist").arg(opt_.mediaRoot));
+        if (opt_.mediaRoot.isEmpty()) {
+            notes_ << QStringLiteral("media names not checked: no media root given");
+            return;
+        }
+        // A root that was given but is not there would skip every media check without a word.
+        if (!QFileInfo(opt_.mediaRoot).isDir()) {
+            Error({opt_.mediaRoot, 0},
+                  QStringLiteral("media root %1 is not a folder: no media name could be checked")
+                      .arg(opt_.mediaRoot));
             return;
         }
         for (const QuestionRecord& q : m_.questions) {

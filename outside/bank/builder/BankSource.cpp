@@ -197,10 +197,16 @@ std::optional<std::array<int, 3>> Parser::Triple(const Field& f) {
     const QStringList parts = f.value.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     std::array<int, 3> r{};
     bool good = parts.size() == 3;
+    bool negative = false;
     for (int i = 0; good && i < 3; ++i) {
         bool ok = false;
         r[i] = parts[i].toInt(&ok);
-        good = ok && r[i] >= 0;
+        good = ok;
+        negative = negative || (ok && r[i] < 0);
+    }
+    if (good && negative) {
+        Error(f.line, QStringLiteral("%1: counts must not be negative, got \"%2\"").arg(f.name, f.value));
+        return std::nullopt;
     }
     if (!good) {
         Error(f.line, QStringLiteral("%1: expected three counts (judgement single multiple), got \"%2\"")
@@ -405,24 +411,38 @@ void ParseBankSource(const QString& text, const QString& fileName, BankModel& mo
     Parser(fileName, model, errors).Run(text);
 }
 
-void ParseBankFile(const QString& path, BankModel& model, std::vector<BankError>& errors) {
+bool ParseBankFile(const QString& path, BankModel& model, std::vector<BankError>& errors) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         errors.push_back({path, 0, QStringLiteral("cannot read the file: %1").arg(f.errorString())});
-        return;
+        return false;
     }
     const QByteArray bytes = f.readAll();
-    // Check the encoding line by line so that the error names the line.
+    // Check the encoding line by line so that the error names the line; one error for the file,
+    // at its first bad line, saying what the file held: not one for every consequence.
     const QList<QByteArray> lines = bytes.split('\n');
-    bool bad = false;
+    int first = 0, bad = 0;
+    std::map<QString, int> blocks; // "@chapter" etc. as far as they can be told
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QStringDecoder dec(QStringConverter::Utf8);
-        (void)QString(dec.decode(lines[i]));
+        const QString line = dec.decode(lines[i]);
         if (dec.hasError()) {
-            errors.push_back({path, static_cast<int>(i + 1), QStringLiteral("line is not valid UTF-8")});
-            bad = true;
+            ++bad;
+            if (first == 0) first = static_cast<int>(i + 1);
         }
+        if (line.startsWith(u'@')) ++blocks[line.mid(1).section(u' ', 0, 0).trimmed().toLower()];
     }
-    if (bad) return;
-    ParseBankSource(QString::fromUtf8(bytes), path, model, errors);
+    if (bad == 0) {
+        ParseBankSource(QString::fromUtf8(bytes), path, model, errors);
+        return true;
+    }
+    QStringList held;
+    for (const auto& [kind, n] : blocks)
+        held << QStringLiteral("%1 %2 block(s)").arg(n).arg(kind);
+    QString msg = QStringLiteral("line is not valid UTF-8");
+    if (bad > 1) msg += QStringLiteral(" (nor are %1 more lines of this file)").arg(bad - 1);
+    msg += QStringLiteral("; the whole file is left out");
+    if (!held.isEmpty()) msg += QStringLiteral(": ") + held.join(QStringLiteral(", "));
+    errors.push_back({path, first, msg});
+    return false;
 }

@@ -77,5 +77,7 @@ struct BankModel {
 void ParseBankSource(const QString& text, const QString& fileName, BankModel& model,
                      std::vector<BankError>& errors);
 
-// Reads a source file (UTF-8) and parses it; unreadable files and invalid UTF-8 are errors.
-void ParseBankFile(const QString& path, BankModel& model, std::vector<BankError>& errors);
+// Reads a source file (UTF-8) and parses it; unreadable files and invalid UTF-8 are errors. A file
+// with a line that is no UTF-8 is left out whole, with one error at its first such line that says
+// what was left out. False when the file was left out.
+bool ParseBankFile(const QString& path, BankModel& model, std::vector<BankError>& errors);
