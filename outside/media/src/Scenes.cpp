@@ -585,6 +585,100 @@ void Movie4(QPainter& p, double t) {
                          : (t < 3.2 ? "握稳方向盘，松抬油门，逐渐减速" : "缓慢停靠路边，开启危险报警闪光灯"));
 }
 
+void Movie5(QPainter& p, double t) {
+    // Joining the expressway: from the ramp into the acceleration lane with the left indicator on,
+    // speed up, let the car in the main lane pass, then move into the lane.
+    p.fillRect(kFrame, QColor(0x8C, 0xB8, 0x70));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x6E, 0x9E, 0x5A)); // central reserve
+    p.drawRect(QRectF(0, 40, W, 38));
+    p.setBrush(QColor(0xB8, 0xBC, 0xC2));
+    p.drawRect(QRectF(0, 74, W, 4));
+    p.setBrush(kRoad);
+    p.drawRect(QRectF(0, 80, W, 140));                                                  // two main lanes
+    p.drawPolygon(QPolygonF({{0, 220}, {330, 220}, {420, 220}, {330, 262}, {0, 262}})); // acceleration lane
+    p.drawPolygon(QPolygonF({{0, 262}, {120, 262}, {60, 300}, {0, 300}}));              // the ramp joining it
+    p.setBrush(kYellowLine);
+    p.drawRect(QRectF(0, 82, W, 4)); // left edge line
+    p.setBrush(kLine);
+    for (double x = 0; x < W; x += 60)
+        p.drawRect(QRectF(x, 148, 34, 4)); // lane line
+    for (double x = 0; x < 330; x += 30)
+        p.drawRect(QRectF(x, 218, 16, 4)); // dashed line between the main lane and the acceleration lane
+    p.drawRect(QRectF(330, 218, W - 330, 4));
+    p.drawRect(QRectF(0, 258, 110, 4));
+    TextIn(p, QRectF(10, 232, 140, 24), "加速车道", Sans(14, true), Qt::white,
+           Qt::AlignLeft | Qt::AlignVCenter);
+    // The car in the right main lane keeps a steady, higher speed
+    DrawCarTop(p, QPointF(-60 + 200 * t, 185), 90, 60, QColor(0x2F, 0x78, 0xD8));
+    // Our car
+    const double x = 30 + 40 * t + 12 * t * t;
+    double y = 240, heading = 90;
+    if (t < 0.8) {
+        const double u = Ease(t / 0.8);
+        y = 286 - 46 * u;
+        heading = 60 + 30 * u;
+    } else if (t >= 2.3) {
+        const double u = (t - 2.3) / 1.0;
+        y = 240 - 55 * Ease(u);
+        heading = 90 - 14 * std::sin(M_PI * Clamp01(u));
+    }
+    const QPointF pos(x, y);
+    DrawCarTop(p, pos, heading, 60, QColor(0xE0, 0x3A, 0x3A));
+    if (int(t * 4) % 2 == 0 && t < 3.3) Blinkers(p, pos, heading, {QPointF(-15, -29), QPointF(-15, 29)});
+    Caption(p, t < 1.0   ? "开启左转向灯，从匝道驶入加速车道"
+               : t < 2.3 ? "在加速车道提高车速，观察主线来车"
+                         : "不妨碍主线车辆，驶入行车道");
+}
+
+// A bicycle and its rider from above, riding towards heading (degrees, 0 up the picture).
+void CyclistTop(QPainter& p, QPointF centre, double heading) {
+    p.save();
+    p.translate(centre);
+    p.rotate(heading);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x22, 0x22, 0x26));
+    p.drawRoundedRect(QRectF(-2.5, -17, 5, 34), 2, 2); // wheels and frame seen from above
+    p.setBrush(QColor(0x3C, 0x8C, 0xD8));
+    p.drawEllipse(QPointF(0, 2), 8, 6); // shoulders
+    p.setBrush(QColor(0xF2, 0xC8, 0x30));
+    p.drawEllipse(QPointF(0, 1), 4.5, 4.5); // helmet
+    p.setPen(QPen(QColor(0x22, 0x22, 0x26), 2));
+    p.drawLine(QPointF(-7, -9), QPointF(7, -9)); // handlebar
+    p.restore();
+}
+
+void Movie6(QPainter& p, double t) {
+    // Turning right at a crossroads: indicate, slow down, let the cyclist going straight on pass,
+    // then turn.
+    TopCrossroads(p, 110);
+    const double cx = 240, laneX = cx + 27;
+    // The cyclist rides straight on along the right edge of our approach
+    CyclistTop(p, QPointF(cx + 48, 330 - 100 * t), 0);
+    // Our car stops behind the stop line, waits for the cyclist, moves up and turns
+    QPointF pos;
+    double heading = 0;
+    if (t < 1.4) {
+        pos = QPointF(laneX, 340 - 78 * Ease(t / 1.4));
+    } else if (t < 2.4) {
+        pos = QPointF(laneX, 262);
+    } else if (t < 2.9) {
+        pos = QPointF(laneX, 262 - 42 * Ease((t - 2.4) / 0.5));
+    } else {
+        // A quarter circle to the right, ending in the lower (eastbound) lane of the cross road
+        const double a = Ease((t - 2.9) / 0.9);
+        const double r = 43, ang = qDegreesToRadians(90 * a);
+        pos = QPointF(laneX + r - r * qCos(ang), 220 - r * qSin(ang));
+        heading = 90 * a;
+        if (t > 3.8) pos.rx() += (t - 3.8) * 120;
+    }
+    DrawCarTop(p, pos, heading, 62, QColor(0xE0, 0x3A, 0x3A), t >= 1.0 && t < 2.4);
+    if (int(t * 4) % 2 == 0 && t < 3.8) Blinkers(p, pos, heading, {QPointF(15, -30), QPointF(15, 30)});
+    Caption(p, t < 1.4   ? "右转弯前开启右转向灯，减速观察右侧"
+               : t < 2.4 ? "让右侧直行的非机动车先行"
+                         : "确认安全后再右转弯");
+}
+
 // A frame of the scene size on background, drawn smoothly by draw.
 template <typename Draw> QImage Render(const QColor& background, Draw&& draw) {
     QImage img = NewCanvas(W, H, background);
@@ -612,7 +706,7 @@ QImage DrawScene(int number) {
 }
 
 QImage DrawMovieFrame(int movie, int frame) {
-    static void (*const movies[])(QPainter&, double) = {Movie1, Movie2, Movie3, Movie4};
+    static void (*const movies[])(QPainter&, double) = {Movie1, Movie2, Movie3, Movie4, Movie5, Movie6};
     if (movie < 1 || movie > int(std::size(movies))) return {};
     const double t = double(frame) / kMovieFps;
     return Render(kGrass, [&](QPainter& p) { movies[movie - 1](p, t); });

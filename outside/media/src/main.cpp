@@ -130,7 +130,7 @@ void GenScenes(const QString& out) {
 
 // Frames are rendered to PNG and muxed by ffmpeg into an uncompressed SWF carrying FLV1 video.
 void GenMovies(const QString& out) {
-    for (int movie = 1; movie <= 4; ++movie) {
+    for (int movie = 1; movie <= media::kMovieCount; ++movie) {
         const QString path = out + QString("/QuestionArt/a%1.swf").arg(movie, 2, 10, QChar('0'));
         QTemporaryDir frames;
         bool ok = frames.isValid();
