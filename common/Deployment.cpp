@@ -33,6 +33,13 @@ DeploymentSettings ReadDeploymentSettings(const QString& path) {
     readText(ini, "Web", "BannerBase", d.bannerBase);
     if (!d.bannerBase.endsWith(u'/')) d.bannerBase += u'/';
     readText(ini, "Web", "SiteHost", d.siteHost);
+    // 0 turns the clock off; a negative or unreadable value keeps the real tests' time.
+    const int one =
+        ini.ReadInteger(QStringLiteral("Exam"), QStringLiteral("Subject1Minutes"), d.examMinutesSubject1);
+    if (one >= 0) d.examMinutesSubject1 = one;
+    const int four =
+        ini.ReadInteger(QStringLiteral("Exam"), QStringLiteral("Subject4Minutes"), d.examMinutesSubject4);
+    if (four >= 0) d.examMinutesSubject4 = four;
     return d;
 }
 

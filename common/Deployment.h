@@ -12,6 +12,8 @@ struct DeploymentSettings {
     int serverConnectTimeoutMs = 3000;                                 // [Server] ConnectTimeoutMs
     QString bannerBase = QStringLiteral("http://banner.karvello.cn/"); // [Web] BannerBase, ends in "/"
     QString siteHost = QStringLiteral("www.karvello.cn");              // [Web] SiteHost: bare host name
+    int examMinutesSubject1 = 45;                                      // [Exam] Subject1Minutes, 0 = no clock
+    int examMinutesSubject4 = 30;                                      // [Exam] Subject4Minutes, 0 = no clock
 };
 
 // Reads a deployment settings file with the program's INI reader; a missing file, entry, empty text

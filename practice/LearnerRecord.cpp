@@ -1,0 +1,276 @@
+#include "LearnerRecord.h"
+
+#include "BankSql.h"
+#include "ExamScore.h"
+#include "LocalDatabase.h"
+#include "RunLocalQuery.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+QString n(qint64 v) {
+    return QString::number(v);
+}
+
+QString stamp(const QDateTime& t) {
+    return QuotedStr(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void exec(TLocalConnection& conn, const QString& sql) {
+    TLocalQuery q;
+    q.SQL = sql;
+    q.ExecSQL(conn);
+}
+
+// Runs `body` between begin and commit; any failure rolls everything back.
+template <typename Body> bool inTransaction(TLocalConnection& conn, QString* error, Body body) {
+    try {
+        for (const QString& s : CreateLearnerTablesSql())
+            exec(conn, s);
+        exec(conn, QStringLiteral("begin immediate"));
+    } catch (const std::exception& e) {
+        if (error) *error = QString::fromUtf8(e.what());
+        return false;
+    }
+    try {
+        body();
+        exec(conn, QStringLiteral("commit"));
+        return true;
+    } catch (const std::exception& e) {
+        if (error) *error = QString::fromUtf8(e.what());
+        try {
+            exec(conn, QStringLiteral("rollback"));
+        } catch (const std::exception&) {
+        }
+        return false;
+    }
+}
+
+bool tableExists(TLocalConnection& conn, const char* name) {
+    TLocalQuery q;
+    q.SQL = QStringLiteral("select name from sqlite_master where type='table' and name=") +
+            QuotedStr(QString::fromLatin1(name));
+    q.Open(conn);
+    return q.RecordCount() > 0;
+}
+
+QString bankTables(const TBankScope& b) {
+    return QStringLiteral(
+               "from Sub s, Chapter c, ExamInfo e where s.ChapterID=c.ChapterID and c.ChapterID=e.ChapterID "
+               "and s.IsSurplus=0 and ") +
+           BankFilter(QStringLiteral("e"), b.subject, b.carType, b.area);
+}
+
+} // namespace
+
+TSubRecord NextSubRecord(TSubRecord r, bool right, TAnswerPlace where) {
+    if (!right) {
+        ++r.wrong;
+        r.streak = 0;
+        r.book = TBookMark::Red;
+        return r;
+    }
+    ++r.right;
+    ++r.streak;
+    if (where == TAnswerPlace::Book) {
+        if (r.book == TBookMark::Red)
+            r.book = TBookMark::Yellow;
+        else if (r.book == TBookMark::Yellow)
+            r.book = TBookMark::Green;
+    }
+    return r;
+}
+
+QStringList CreateLearnerTablesSql() {
+    return {QStringLiteral("create table if not exists SubRecord(SubID integer primary key, "
+                           "RightCount integer not null default 0, WrongCount integer not null default 0, "
+                           "Streak integer not null default 0, Book integer not null default 0 "
+                           "check (Book in (0, 1, 2, 3)), LastAnswered text)"),
+            QStringLiteral(
+                "create table if not exists ExamRecord(ExamID integer primary key, Taken text not null, "
+                "SubjectID integer not null, CarTypeSubID integer not null, AreaSubID integer not null, "
+                "Score integer not null, Passed integer not null, SecondsUsed integer not null, "
+                "Unanswered integer not null, TimedOut integer not null default 0)"),
+            QStringLiteral(
+                "create table if not exists ExamRecordChapter(ExamID integer not null, "
+                "ChapterID integer not null, LostPoints integer not null, primary key (ExamID, ChapterID))")};
+}
+
+TSubRecord ReadSubRecord(TLocalConnection& conn, int subID) {
+    TSubRecord r;
+    if (!tableExists(conn, "SubRecord")) return r;
+    TLocalQuery q;
+    q.SQL =
+        QStringLiteral("select RightCount, WrongCount, Streak, Book from SubRecord where SubID=") + n(subID);
+    q.Open(conn);
+    if (q.Eof()) return r;
+    r.right = q.FieldByName(QStringLiteral("RightCount")).AsInteger();
+    r.wrong = q.FieldByName(QStringLiteral("WrongCount")).AsInteger();
+    r.streak = q.FieldByName(QStringLiteral("Streak")).AsInteger();
+    const int b = q.FieldByName(QStringLiteral("Book")).AsInteger();
+    r.book = b >= 0 && b <= 3 ? static_cast<TBookMark>(b) : TBookMark::None;
+    return r;
+}
+
+bool RecordAnswer(TLocalConnection& conn, int subID, bool right, TAnswerPlace where, const QDateTime& when,
+                  const QStringList& alongside, QString* error) {
+    return inTransaction(conn, error, [&] {
+        for (const QString& s : alongside)
+            exec(conn, s);
+        const TSubRecord r = NextSubRecord(ReadSubRecord(conn, subID), right, where);
+        exec(conn,
+             QStringLiteral("insert or replace into SubRecord(SubID, RightCount, WrongCount, Streak, Book, "
+                            "LastAnswered) values(") +
+                 n(subID) + u',' + n(r.right) + u',' + n(r.wrong) + u',' + n(r.streak) + u',' +
+                 n(static_cast<int>(r.book)) + u',' + stamp(when) + u')');
+    });
+}
+
+QString BookChaptersSql(const TBankScope& b) {
+    return QStringLiteral("select c.ChapterID, c.ChapterMark, c.ChapterName, "
+                          "sum(case when r.Book=1 then 1 else 0 end) as Red, "
+                          "sum(case when r.Book=2 then 1 else 0 end) as Yellow, "
+                          "sum(case when r.Book=3 then 1 else 0 end) as Green ") +
+           QStringLiteral("from Chapter c inner join ExamInfo e on c.ChapterID=e.ChapterID "
+                          "left join Sub s on s.ChapterID=c.ChapterID and s.IsSurplus=0 "
+                          "left join SubRecord r on r.SubID=s.SubID where ") +
+           BankFilter(QStringLiteral("e"), b.subject, b.carType, b.area) +
+           QStringLiteral(" group by c.ChapterID, c.ChapterMark, c.ChapterName order by c.ChapterID");
+}
+
+std::vector<TBookChapter> ReadBookChapters(TLocalConnection& conn, const TBankScope& bank) {
+    TLocalQuery q;
+    // Before the first answer there is no record yet (and a read-only database gets none).
+    q.SQL = tableExists(conn, "SubRecord")
+                ? BookChaptersSql(bank)
+                : QStringLiteral(
+                      "select c.ChapterID, c.ChapterMark, c.ChapterName, 0 as Red, 0 as Yellow, 0 as Green "
+                      "from Chapter c inner join ExamInfo e on c.ChapterID=e.ChapterID where ") +
+                      BankFilter(QStringLiteral("e"), bank.subject, bank.carType, bank.area) +
+                      QStringLiteral(" order by c.ChapterID");
+    q.Open(conn);
+    std::vector<TBookChapter> out;
+    out.reserve(static_cast<std::size_t>(q.RecordCount()));
+    for (; !q.Eof(); q.Next()) {
+        TBookChapter c;
+        c.chapterID = q.FieldByName(QStringLiteral("ChapterID")).AsInteger();
+        c.mark = q.FieldByName(QStringLiteral("ChapterMark")).AsString();
+        c.name = q.FieldByName(QStringLiteral("ChapterName")).AsString();
+        c.red = q.FieldByName(QStringLiteral("Red")).AsInteger();
+        c.yellow = q.FieldByName(QStringLiteral("Yellow")).AsInteger();
+        c.green = q.FieldByName(QStringLiteral("Green")).AsInteger();
+        out.push_back(c);
+    }
+    return out;
+}
+
+QString BookQuestionsSql(const TBankScope& b, int chapterID) {
+    return QStringLiteral("select s.SubID, r.Book from SubRecord r inner join (select s.* ") + bankTables(b) +
+           QStringLiteral(") s on s.SubID=r.SubID where r.Book>0 and s.ChapterID=") + n(chapterID) +
+           QStringLiteral(" order by s.SubID");
+}
+
+QString BookSetSql(const TBankScope& b, int chapterID) {
+    return QStringLiteral("select s.* ") + bankTables(b) +
+           QStringLiteral(" and s.SubID in (select SubID from SubRecord where Book in (1, 2))") +
+           (chapterID > 0 ? QStringLiteral(" and s.ChapterID=") + n(chapterID) : QString()) +
+           QStringLiteral(" order by s.ChapterID, s.SubID");
+}
+
+std::vector<TChapterLoss> PaperLosses(const TSubs& paper, int subject) {
+    std::map<int, int> lost;
+    const int points = ExamPoints(1, subject);
+    for (std::size_t i = 1; i < paper.size(); ++i) {
+        const TSub& s = paper[i];
+        if (!ExamAnswerRight(s.MyAnswer, s.SubAnswer)) lost[s.ChapterID] += points;
+    }
+    std::vector<TChapterLoss> out;
+    for (const auto& [chapter, p] : lost)
+        out.push_back({chapter, QString(), p});
+    return out;
+}
+
+bool SaveExamRecord(TLocalConnection& conn, const TExamRecord& x, const std::vector<TChapterLoss>& losses,
+                    QString* error) {
+    return inTransaction(conn, error, [&] {
+        exec(conn, QStringLiteral(
+                       "insert into ExamRecord(Taken, SubjectID, CarTypeSubID, AreaSubID, Score, Passed, "
+                       "SecondsUsed, Unanswered, TimedOut) values(") +
+                       stamp(x.taken) + u',' + n(x.subject) + u',' + n(x.carType) + u',' + n(x.area) + u',' +
+                       n(x.score) + u',' + n(x.passed ? 1 : 0) + u',' + n(x.secondsUsed) + u',' +
+                       n(x.unanswered) + u',' + n(x.timedOut ? 1 : 0) + u')');
+        TLocalQuery id;
+        id.SQL = QStringLiteral("select last_insert_rowid() as ExamID");
+        id.Open(conn);
+        const QString examID = n(id.FieldByName(QStringLiteral("ExamID")).AsInteger());
+        for (const TChapterLoss& l : losses)
+            exec(conn,
+                 QStringLiteral("insert into ExamRecordChapter(ExamID, ChapterID, LostPoints) values(") +
+                     examID + u',' + n(l.chapterID) + u',' + n(l.lost) + u')');
+    });
+}
+
+std::vector<TExamRecord> ReadExamRecords(TLocalConnection& conn, int subject, int limit) {
+    std::vector<TExamRecord> out;
+    if (!tableExists(conn, "ExamRecord")) return out;
+    TLocalQuery q;
+    q.SQL = QStringLiteral("select * from ExamRecord where SubjectID=") + n(subject) +
+            QStringLiteral(" order by Taken desc, ExamID desc") +
+            (limit > 0 ? QStringLiteral(" limit ") + n(limit) : QString());
+    q.Open(conn);
+    out.reserve(static_cast<std::size_t>(q.RecordCount()));
+    for (; !q.Eof(); q.Next()) {
+        TExamRecord x;
+        x.id = q.FieldByName(QStringLiteral("ExamID")).AsInteger();
+        x.taken = QDateTime::fromString(q.FieldByName(QStringLiteral("Taken")).AsString(),
+                                        QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        x.subject = q.FieldByName(QStringLiteral("SubjectID")).AsInteger();
+        x.carType = q.FieldByName(QStringLiteral("CarTypeSubID")).AsInteger();
+        x.area = q.FieldByName(QStringLiteral("AreaSubID")).AsInteger();
+        x.score = q.FieldByName(QStringLiteral("Score")).AsInteger();
+        x.passed = q.FieldByName(QStringLiteral("Passed")).AsBoolean();
+        x.secondsUsed = q.FieldByName(QStringLiteral("SecondsUsed")).AsInteger();
+        x.unanswered = q.FieldByName(QStringLiteral("Unanswered")).AsInteger();
+        x.timedOut = q.FieldByName(QStringLiteral("TimedOut")).AsBoolean();
+        out.push_back(x);
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+std::vector<TChapterLoss> ReadWorstChapters(TLocalConnection& conn, int subject, int top) {
+    std::vector<TChapterLoss> out;
+    if (!tableExists(conn, "ExamRecord") || !tableExists(conn, "ExamRecordChapter")) return out;
+    TLocalQuery q;
+    q.SQL = QStringLiteral(
+                "select l.ChapterID, c.ChapterName, sum(l.LostPoints) as Lost from ExamRecordChapter l "
+                "inner join ExamRecord x on x.ExamID=l.ExamID left join Chapter c on c.ChapterID=l.ChapterID "
+                "where x.SubjectID=") +
+            n(subject) +
+            QStringLiteral(" group by l.ChapterID, c.ChapterName having sum(l.LostPoints)>0 "
+                           "order by Lost desc, l.ChapterID limit ") +
+            n(top);
+    q.Open(conn);
+    for (; !q.Eof(); q.Next())
+        out.push_back({q.FieldByName(QStringLiteral("ChapterID")).AsInteger(),
+                       q.FieldByName(QStringLiteral("ChapterName")).AsString(),
+                       q.FieldByName(QStringLiteral("Lost")).AsInteger()});
+    return out;
+}
+
+THistorySummary SummarizeHistory(const std::vector<TExamRecord>& oldestFirst) {
+    THistorySummary s;
+    s.count = static_cast<int>(oldestFirst.size());
+    if (oldestFirst.empty()) return s;
+    s.last = oldestFirst.back().score;
+    for (const TExamRecord& x : oldestFirst)
+        s.best = std::max(s.best, x.score);
+    const std::size_t from = oldestFirst.size() > 5 ? oldestFirst.size() - 5 : 0;
+    for (std::size_t i = from; i < oldestFirst.size(); ++i) {
+        ++s.recentCount;
+        if (oldestFirst[i].passed) ++s.recentPassed;
+    }
+    return s;
+}

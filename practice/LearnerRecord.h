@@ -1,0 +1,107 @@
+#pragma once
+// The learner's own record, kept in tables of the local database beside the bank's tables (the
+// bank's statements never read them; an installed program carries them into a newer bank):
+//  - SubRecord: per question the right and wrong answers, the current run of right answers, the
+//    time of the last answer and the question's place in the wrong-question book (错题本);
+//  - ExamRecord and ExamRecordChapter: every handed-in mock exam and the points it lost per chapter.
+// One answer is written in one transaction together with the answer's own statements (the
+// sequential progress, the wrong mark), so a killed program loses nothing half-written.
+#include "PracticeSql.h"
+#include "QuestionSet.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class TLocalConnection;
+
+// The book: every wrong answer puts a question in (red); while the learner practises the book, a
+// right answer makes it yellow and a second right answer in a row takes it out (green, kept for
+// the record). A wrong answer anywhere puts it back to red.
+enum class TBookMark { None = 0, Red = 1, Yellow = 2, Green = 3 };
+// Where an answer was given: ordinary practice, practice of the book, or found at an exam hand-in.
+enum class TAnswerPlace { Practice, Book, Exam };
+
+struct TSubRecord {
+    int right = 0;
+    int wrong = 0;
+    int streak = 0; // right answers in a row, any place
+    TBookMark book = TBookMark::None;
+    bool operator==(const TSubRecord&) const = default;
+};
+
+TSubRecord NextSubRecord(TSubRecord r, bool right, TAnswerPlace where);
+inline bool InBook(TBookMark m) {
+    return m == TBookMark::Red || m == TBookMark::Yellow;
+}
+
+// The tables and their index, each "create ... if not exists": run before the first write.
+QStringList CreateLearnerTablesSql();
+
+// Records one answer: reads the question's record, applies NextSubRecord and writes it back, after
+// `alongside` (the answer's own statements), all in one transaction. False with `error` set when
+// anything failed; then nothing of it is in the database.
+bool RecordAnswer(TLocalConnection& conn, int subID, bool right, TAnswerPlace where, const QDateTime& when,
+                  const QStringList& alongside, QString* error = nullptr);
+TSubRecord ReadSubRecord(TLocalConnection& conn, int subID); // a question never answered: all zero
+
+// One chapter of the book for the selected bank.
+struct TBookChapter {
+    int chapterID = 0;
+    QString mark;
+    QString name;
+    int red = 0;
+    int yellow = 0;
+    int green = 0;
+    int Open() const { return red + yellow; } // still to be mastered
+};
+// Every chapter of the bank in chapter order, also those with nothing in the book.
+QString BookChaptersSql(const TBankScope& bank);
+std::vector<TBookChapter> ReadBookChapters(TLocalConnection& conn, const TBankScope& bank);
+// The book's questions of one chapter (SubID, Book) in question order, green ones included.
+QString BookQuestionsSql(const TBankScope& bank, int chapterID);
+// The questions still in the book (red and yellow) as a practice set (the columns of the practice
+// statements), of one chapter or of all (`chapterID` 0), in chapter and question order.
+QString BookSetSql(const TBankScope& bank, int chapterID);
+
+// One handed-in mock exam.
+struct TExamRecord {
+    qint64 id = 0;
+    QDateTime taken;
+    int subject = 1;
+    int carType = 1;
+    int area = 1;
+    int score = 0;
+    bool passed = false;
+    int secondsUsed = 0;
+    int unanswered = 0;
+    bool timedOut = false;
+};
+struct TChapterLoss {
+    int chapterID = 0;
+    QString name;
+    int lost = 0; // points
+    bool operator==(const TChapterLoss&) const = default;
+};
+
+// Points a handed-in paper lost per chapter (unanswered and wrong questions), in chapter order.
+std::vector<TChapterLoss> PaperLosses(const TSubs& paper, int subject);
+bool SaveExamRecord(TLocalConnection& conn, const TExamRecord& exam, const std::vector<TChapterLoss>& losses,
+                    QString* error = nullptr);
+// The exams of a subject, oldest first; at most `limit` of the newest (0: all).
+std::vector<TExamRecord> ReadExamRecords(TLocalConnection& conn, int subject, int limit = 0);
+// The chapters where the exams of a subject lost most points, most first, at most `top`.
+std::vector<TChapterLoss> ReadWorstChapters(TLocalConnection& conn, int subject, int top);
+
+struct THistorySummary {
+    int count = 0;
+    int recentCount = 0;  // exams among the last five
+    int recentPassed = 0; // passed among them
+    int best = 0;
+    int last = 0;
+    int PassRatePercent() const {
+        return recentCount ? (recentPassed * 100 + recentCount / 2) / recentCount : 0;
+    }
+};
+THistorySummary SummarizeHistory(const std::vector<TExamRecord>& oldestFirst);
