@@ -383,6 +383,40 @@ TEST_F(TrayWindow, IconMenuAndDialog) {
     EXPECT_TRUE(QFile::exists(cached));
 }
 
+TEST_F(TrayWindow, KeyPageLayout) {
+    ASSERT_TRUE(Start()) << "no main window";
+    // The menu button "键盘设置", three below "顺序练习".
+    x.Click(TRealProgram::kSequentialMenu + QPoint(0, 3 * 40));
+    // The page starts where the question page does.
+    const int px = TRealProgram::kPageX, py = TRealProgram::kPageY;
+    const QImage img = x.ShotWhen(QStringLiteral("key-page"), [&](const QImage& i) {
+        return i.pixelColor(px + 24 + 400, py + 24 + 17) != QColor(Qt::white);
+    });
+    ASSERT_FALSE(img.isNull());
+    auto white = [&](int x, int y) { return img.pixelColor(px + x, py + y) == QColor(Qt::white); };
+    // The heading panel at 24,24, 782 x 35, on the white page.
+    EXPECT_TRUE(white(20, 40));
+    EXPECT_FALSE(white(26, 26));
+    EXPECT_FALSE(white(24 + 780, 24 + 33));
+    EXPECT_TRUE(white(24 + 785, 40));
+    EXPECT_TRUE(white(400, 24 + 38));
+    // Each chooser's box starts at its x, on its label's line; the text between is the label's.
+    const int ys[] = {97, 129, 161, 193, 241, 273, 321, 353};
+    for (int i = 0; i < 8; ++i) {
+        const int cx = i < 6 ? 215 : 356, cy = ys[i] + 7;
+        EXPECT_TRUE(white(cx - 3, cy)) << "before chooser " << i;
+        EXPECT_FALSE(white(cx + 3, cy)) << "inside chooser " << i;
+        EXPECT_FALSE(white(cx + 100, cy)) << "inside chooser " << i;
+        EXPECT_TRUE(white(cx + 105 + 2, cy - 9)) << "after chooser " << i;
+    }
+    // The two buttons, 120 x 40.
+    for (int by : {173, 245}) {
+        EXPECT_FALSE(white(566 + 60, by + 3));
+        EXPECT_TRUE(white(566 + 124, by + 20));
+        EXPECT_TRUE(white(566 + 60, by + 43));
+    }
+}
+
 TEST_F(TrayWindow, KeypadKeysAnswerOnlyWithNumLock) {
     ASSERT_TRUE(Start()) << "no main window";
     x.Click(TRealProgram::kSequentialMenu);
