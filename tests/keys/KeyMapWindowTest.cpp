@@ -152,3 +152,28 @@ TEST_F(KeyMapWindow, KeypadBurstDuringThePauseIsHeldAndHandedOn) {
     Release(Qt::Key_PageUp);
     EXPECT_EQ(page().CurSub, 2);
 }
+
+TEST_F(KeyMapWindow, KeypadAnswersInAnExamToo) {
+    bank.Add({1, 1, 1, QStringLiteral("判断1"), QStringLiteral("对")});
+    bank.Add({2,
+              1,
+              2,
+              QStringLiteral("单选2"),
+              QStringLiteral("D"),
+              {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")}});
+    Make(kDefaults);
+    StartSequential();
+    // The page as a running exam shows it: answers stored unseen, no move on.
+    page().SetModeButtons(QStringLiteral("模拟考试"));
+    page().cbToNextSub->setChecked(false);
+    page().cbSoundHint->setChecked(false);
+    ASSERT_EQ(page().ExamState(), TExamState::Running);
+    Release(Qt::Key_4, Qt::KeypadModifier);
+    EXPECT_EQ(page().Subs[1].MyAnswer, QStringLiteral("对"));
+    WaitPauseOver();
+    EXPECT_EQ(page().CurSub, 1);
+    Release(Qt::Key_PageDown);
+    Release(Qt::Key_5, Qt::KeypadModifier);
+    EXPECT_EQ(page().Subs[2].MyAnswer, QStringLiteral("D"));
+    WaitPauseOver();
+}
