@@ -140,8 +140,11 @@ void TQuitRequestServer::dropPeer(Peer* peer) {
         if (it->get() != peer) continue;
         std::unique_ptr<Peer> gone = std::move(*it);
         peers_.erase(it);
-        gone->notifier.reset();
-        gone->timeout.reset();
+        // Called from the notifier's or the timer's own signal: they go once it has returned.
+        gone->notifier->setEnabled(false);
+        gone->timeout->stop();
+        gone->notifier.release()->deleteLater();
+        gone->timeout.release()->deleteLater();
         close(gone->fd);
         return;
     }
