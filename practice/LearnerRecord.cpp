@@ -25,13 +25,16 @@ void exec(TLocalConnection& conn, const QString& sql) {
 }
 
 // Runs `body` between begin and commit; any failure rolls everything back.
-template <typename Body> bool inTransaction(TLocalConnection& conn, QString* error, Body body) {
+// `errorCode` gets the database's code of the failing statement, taken before the rollback.
+template <typename Body>
+bool inTransaction(TLocalConnection& conn, QString* error, Body body, int* errorCode = nullptr) {
     try {
         for (const QString& s : CreateLearnerTablesSql())
             exec(conn, s);
         exec(conn, QStringLiteral("begin immediate"));
     } catch (const std::exception& e) {
         if (error) *error = QString::fromUtf8(e.what());
+        if (errorCode) *errorCode = conn.LastErrorCode();
         return false;
     }
     try {
@@ -40,6 +43,7 @@ template <typename Body> bool inTransaction(TLocalConnection& conn, QString* err
         return true;
     } catch (const std::exception& e) {
         if (error) *error = QString::fromUtf8(e.what());
+        if (errorCode) *errorCode = conn.LastErrorCode();
         try {
             exec(conn, QStringLiteral("rollback"));
         } catch (const std::exception&) {
@@ -114,18 +118,44 @@ TSubRecord ReadSubRecord(TLocalConnection& conn, int subID) {
     return r;
 }
 
+namespace {
+
+void writeAnswer(TLocalConnection& conn, int subID, bool right, TAnswerPlace where, const QDateTime& when) {
+    const TSubRecord r = NextSubRecord(ReadSubRecord(conn, subID), right, where);
+    exec(conn, QStringLiteral("insert or replace into SubRecord(SubID, RightCount, WrongCount, Streak, Book, "
+                              "LastAnswered) values(") +
+                   n(subID) + u',' + n(r.right) + u',' + n(r.wrong) + u',' + n(r.streak) + u',' +
+                   n(static_cast<int>(r.book)) + u',' + stamp(when) + u')');
+}
+
+void insertExam(TLocalConnection& conn, const TExamRecord& x, const std::vector<TChapterLoss>& losses) {
+    exec(conn,
+         QStringLiteral("insert into ExamRecord(Taken, SubjectID, CarTypeSubID, AreaSubID, Score, Passed, "
+                        "SecondsUsed, Unanswered, TimedOut) values(") +
+             stamp(x.taken) + u',' + n(x.subject) + u',' + n(x.carType) + u',' + n(x.area) + u',' +
+             n(x.score) + u',' + n(x.passed ? 1 : 0) + u',' + n(x.secondsUsed) + u',' + n(x.unanswered) +
+             u',' + n(x.timedOut ? 1 : 0) + u')');
+    TLocalQuery id;
+    id.SQL = QStringLiteral("select last_insert_rowid() as ExamID");
+    id.Open(conn);
+    const QString examID = n(id.FieldByName(QStringLiteral("ExamID")).AsInteger());
+    for (const TChapterLoss& l : losses)
+        exec(conn, QStringLiteral("insert into ExamRecordChapter(ExamID, ChapterID, LostPoints) values(") +
+                       examID + u',' + n(l.chapterID) + u',' + n(l.lost) + u')');
+}
+
+} // namespace
+
 bool RecordAnswer(TLocalConnection& conn, int subID, bool right, TAnswerPlace where, const QDateTime& when,
-                  const QStringList& alongside, QString* error) {
-    return inTransaction(conn, error, [&] {
-        for (const QString& s : alongside)
-            exec(conn, s);
-        const TSubRecord r = NextSubRecord(ReadSubRecord(conn, subID), right, where);
-        exec(conn,
-             QStringLiteral("insert or replace into SubRecord(SubID, RightCount, WrongCount, Streak, Book, "
-                            "LastAnswered) values(") +
-                 n(subID) + u',' + n(r.right) + u',' + n(r.wrong) + u',' + n(r.streak) + u',' +
-                 n(static_cast<int>(r.book)) + u',' + stamp(when) + u')');
-    });
+                  const QStringList& alongside, QString* error, int* errorCode) {
+    return inTransaction(
+        conn, error,
+        [&] {
+            for (const QString& s : alongside)
+                exec(conn, s);
+            writeAnswer(conn, subID, right, where, when);
+        },
+        errorCode);
 }
 
 QString BookChaptersSql(const TBankScope& b) {
@@ -194,22 +224,43 @@ std::vector<TChapterLoss> PaperLosses(const TSubs& paper, int subject) {
 
 bool SaveExamRecord(TLocalConnection& conn, const TExamRecord& x, const std::vector<TChapterLoss>& losses,
                     QString* error) {
-    return inTransaction(conn, error, [&] {
-        exec(conn, QStringLiteral(
-                       "insert into ExamRecord(Taken, SubjectID, CarTypeSubID, AreaSubID, Score, Passed, "
-                       "SecondsUsed, Unanswered, TimedOut) values(") +
-                       stamp(x.taken) + u',' + n(x.subject) + u',' + n(x.carType) + u',' + n(x.area) + u',' +
-                       n(x.score) + u',' + n(x.passed ? 1 : 0) + u',' + n(x.secondsUsed) + u',' +
-                       n(x.unanswered) + u',' + n(x.timedOut ? 1 : 0) + u')');
-        TLocalQuery id;
-        id.SQL = QStringLiteral("select last_insert_rowid() as ExamID");
-        id.Open(conn);
-        const QString examID = n(id.FieldByName(QStringLiteral("ExamID")).AsInteger());
-        for (const TChapterLoss& l : losses)
-            exec(conn,
-                 QStringLiteral("insert into ExamRecordChapter(ExamID, ChapterID, LostPoints) values(") +
-                     examID + u',' + n(l.chapterID) + u',' + n(l.lost) + u')');
-    });
+    return inTransaction(conn, error, [&] { insertExam(conn, x, losses); });
+}
+
+TExamRecord HandedInExam(const TSubs& paper, const TBankScope& bank, int score, const QDateTime& taken,
+                         int secondsUsed) {
+    TExamRecord x;
+    x.taken = taken;
+    x.subject = bank.subject;
+    x.carType = bank.carType;
+    x.area = bank.area;
+    x.score = score;
+    x.passed = ExamPassed(score);
+    x.secondsUsed = std::max(0, secondsUsed);
+    for (std::size_t i = 1; i < paper.size(); ++i)
+        if (!paper[i].Answered()) ++x.unanswered;
+    return x;
+}
+
+std::vector<int> WrongAnswersOf(const TSubs& paper) {
+    std::vector<int> out;
+    for (std::size_t i = 1; i < paper.size(); ++i)
+        if (paper[i].Answered() && !ExamAnswerRight(paper[i].MyAnswer, paper[i].SubAnswer))
+            out.push_back(paper[i].SubID);
+    return out;
+}
+
+bool SaveHandedInExam(TLocalConnection& conn, const TExamRecord& exam,
+                      const std::vector<TChapterLoss>& losses, const std::vector<int>& wrongSubIDs,
+                      QString* error, int* errorCode) {
+    return inTransaction(
+        conn, error,
+        [&] {
+            for (int subID : wrongSubIDs)
+                writeAnswer(conn, subID, false, TAnswerPlace::Exam, exam.taken);
+            insertExam(conn, exam, losses);
+        },
+        errorCode);
 }
 
 std::vector<TExamRecord> ReadExamRecords(TLocalConnection& conn, int subject, int limit) {

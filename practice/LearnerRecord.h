@@ -41,9 +41,10 @@ QStringList CreateLearnerTablesSql();
 
 // Records one answer: reads the question's record, applies NextSubRecord and writes it back, after
 // `alongside` (the answer's own statements), all in one transaction. False with `error` set when
-// anything failed; then nothing of it is in the database.
+// anything failed; then nothing of it is in the database, and `errorCode` holds the database's
+// code of the failing statement.
 bool RecordAnswer(TLocalConnection& conn, int subID, bool right, TAnswerPlace where, const QDateTime& when,
-                  const QStringList& alongside, QString* error = nullptr);
+                  const QStringList& alongside, QString* error = nullptr, int* errorCode = nullptr);
 TSubRecord ReadSubRecord(TLocalConnection& conn, int subID); // a question never answered: all zero
 
 // One chapter of the book for the selected bank.
@@ -89,6 +90,15 @@ struct TChapterLoss {
 std::vector<TChapterLoss> PaperLosses(const TSubs& paper, int subject);
 bool SaveExamRecord(TLocalConnection& conn, const TExamRecord& exam, const std::vector<TChapterLoss>& losses,
                     QString* error = nullptr);
+// The record of a paper handed in now: score and verdict, the bank, the unanswered questions.
+TExamRecord HandedInExam(const TSubs& paper, const TBankScope& bank, int score, const QDateTime& taken,
+                         int secondsUsed);
+// The questions of a handed-in paper answered wrongly (unanswered ones are not answers).
+std::vector<int> WrongAnswersOf(const TSubs& paper);
+// A hand-in in one transaction: every wrong answer into the book (place Exam), then the exam.
+bool SaveHandedInExam(TLocalConnection& conn, const TExamRecord& exam,
+                      const std::vector<TChapterLoss>& losses, const std::vector<int>& wrongSubIDs,
+                      QString* error = nullptr, int* errorCode = nullptr);
 // The exams of a subject, oldest first; at most `limit` of the newest (0: all).
 std::vector<TExamRecord> ReadExamRecords(TLocalConnection& conn, int subject, int limit = 0);
 // The chapters where the exams of a subject lost most points, most first, at most `top`.

@@ -10,6 +10,7 @@ inline const QString kModeChapter = QStringLiteral("章节练习");
 inline const QString kModeSequential = QStringLiteral("顺序练习");
 inline const QString kModeRandom = QStringLiteral("随机练习");
 inline const QString kModeExam = QStringLiteral("模拟考试");
+inline const QString kModeBook = QStringLiteral("错题本");
 
 struct TSub {
     int SubID = 0;

@@ -4,6 +4,7 @@
 // into the page's exam hooks.
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <functional>
 
 class TQuestionPage;
@@ -27,6 +28,9 @@ public:
 
 private:
     void handIn();
+    // Stores the handed-in paper (the exam and its wrong answers for the book); why it could not,
+    // or empty.
+    QString storeHandIn(int score);
     void retake();
     QPointer<TQuestionPage> page_;
 };

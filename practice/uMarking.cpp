@@ -1,4 +1,5 @@
 // Answering and marking: answer buttons, confirmation, statistics, moves and the grid and bar clicks.
+#include "LearnerRecord.h"
 #include "MessageBox.h"
 #include "PracticeSql.h"
 #include "RunLocalQuery.h"
@@ -9,6 +10,7 @@
 #include "uSubGrid.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -22,18 +24,32 @@ bool ExecuteQuietly(const QString& sql) {
 
 } // namespace
 
-void TQuestionPage::recordProgress(const QString& answer, int subID) {
-    // Not retried and not a box per answer; but the learner hears once per set that the progress
-    // is not being kept, and why.
+void TQuestionPage::recordAnswer(TSub& sub, bool markWrong) {
+    // The exam's answers may still change: its wrong answers enter the book at the hand-in.
+    if (SubMode == kModeExam) {
+        if (markWrong && ExecuteQuietly(MarkWrongSql(sub.SubID))) sub.WrongMark = true;
+        return;
+    }
     if (!dmMain) return;
-    const bool written = ExecuteQuietly(RecordAnswerSql(answer, subID));
+    QStringList alongside;
+    if (SubMode == kModeSequential) alongside << RecordAnswerSql(sub.MyAnswer, sub.SubID);
+    if (markWrong) alongside << MarkWrongSql(sub.SubID);
+    int code = 0;
+    const bool written = RecordAnswer(dmMain->adocLocal, sub.SubID, sub.MyAnswer == sub.RightAnswer(),
+                                      SubMode == kModeBook ? TAnswerPlace::Book : TAnswerPlace::Practice,
+                                      QDateTime::currentDateTime(), alongside, nullptr, &code);
+    if (written && markWrong) sub.WrongMark = true;
+    // Not retried and not a box per answer; but the learner hears once per set that the answers
+    // are not being kept, and why.
     const bool moved = dmMain->adocLocal.FileMoved();
     if ((written && !moved) || progressLossTold_) return;
     progressLossTold_ = true;
-    const QString why = WriteFailureReason(written ? 0 : dmMain->adocLocal.LastErrorCode(), moved);
+    const QString why = WriteFailureReason(written ? 0 : code, moved);
     ShowMessageBox(this,
                    QStringLiteral("答题记录无法保存（") + why +
-                       QStringLiteral("），本次顺序练习的答案不会保留，下次将从上次保存的位置继续。"),
+                       (SubMode == kModeSequential
+                            ? QStringLiteral("），本次顺序练习的答案不会保留，下次将从上次保存的位置继续。")
+                            : QStringLiteral("），本次练习的答题情况不会记入错题本。")),
                    BoxIcon::Error);
 }
 
@@ -55,8 +71,8 @@ void TQuestionPage::btnAClick(QAbstractButton* sender) {
     sub.MyAnswer = caption;
     lblMyAnswer1->setText(caption);
     lblMyAnswer1->adjustSize();
-    // Sequential progress is in the database the moment the answer is given.
-    if (SubMode == kModeSequential) recordProgress(caption, sub.SubID);
+    // Sequential progress and the learner's record are in the database the moment the answer is given.
+    recordAnswer(sub, false);
     MarkCurrentAnswer();
 }
 
@@ -65,8 +81,7 @@ void TQuestionPage::btnOKClick() {
     TSub& sub = Subs[static_cast<std::size_t>(CurSub)];
     if (sub.SubFormatID != 3) return;
     sub.MyAnswer = lblMyAnswer1->text();
-    if (SubMode == kModeSequential) recordProgress(sub.MyAnswer, sub.SubID);
-    if (sub.MyAnswer != sub.RightAnswer() && ExecuteQuietly(MarkWrongSql(sub.SubID))) sub.WrongMark = true;
+    recordAnswer(sub, sub.MyAnswer != sub.RightAnswer());
     MarkCurrentAnswer();
 }
 

@@ -15,6 +15,7 @@
 #include "QuestionCaptions.h"
 #include "QuestionSet.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -48,6 +49,7 @@ public:
     TSubs Subs{1}; // element 0 holds no question
     int CurSub = 0;
     QString SubMode;
+    QDateTime ExamStartedAt; // when the paper on the page was drawn or retaken
     int QuestionTotal() const { return QuestionCount(Subs); }
 
     // Replaces Subs by the rows of the open result `q` (left open), sets the bar total and the grid.
@@ -177,8 +179,9 @@ private:
     void setRightAnswerLabelsShown(bool shown);
     void pause300();
     void finishMarking();
-    // Stores a sequential-practice answer; tells once per set when it could not be stored.
-    void recordProgress(const QString& answer, int subID);
+    // Stores an answer: the sequential progress, the wrong mark (`markWrong`) and the learner's
+    // record in one transaction; tells once per set when it could not be stored.
+    void recordAnswer(TSub& sub, bool markWrong);
     bool clickIfUsable(QAbstractButton* b, bool needVisible);
 
     bool progressLossTold_ = false;      // this set's learner was told that answers are not kept
