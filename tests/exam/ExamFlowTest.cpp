@@ -1,5 +1,6 @@
 // The exam on the real question page: hand-in and its confirmation, the result window, review,
 // retake of the same paper, a new paper, and a paper that cannot be drawn.
+#include "LearnerRecord.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
 #include "QuestionSet.h"
@@ -119,6 +120,52 @@ TEST_F(ExamFlow, HandInAsksScoresAndOpensTheReviewOnQuestionOne) {
     QTest::mouseClick(page->btnNext, Qt::LeftButton);
     EXPECT_EQ(page->CurSub, 2);
     EXPECT_FALSE(anyAnswerButtonEnabled());
+}
+
+TEST_F(ExamFlow, HandInStoresTheExamAndPutsItsWrongAnswersInTheBook) {
+    ASSERT_TRUE(openExam());
+    ASSERT_EQ(page->QuestionTotal(), 16);
+    page->ExamStartedAt = QDateTime::currentDateTime().addSecs(-75);
+    for (int n = 1; n <= 12; ++n)
+        answer(n, n != 3 && n != 8); // two wrong, four left unanswered
+    RecordingBoxes boxes;
+    handIn(boxes);
+    ASSERT_EQ(results, std::vector<int>{10});
+    EXPECT_EQ(boxes.boxes().size(), 1u) << "only the confirmation";
+
+    const std::vector<TExamRecord> exams = ReadExamRecords(dm->adocLocal, 1);
+    ASSERT_EQ(exams.size(), 1u);
+    EXPECT_EQ(exams[0].score, 10);
+    EXPECT_FALSE(exams[0].passed);
+    EXPECT_EQ(exams[0].unanswered, 4);
+    EXPECT_EQ(exams[0].area, 7);
+    EXPECT_NEAR(exams[0].secondsUsed, 75, 5);
+    EXPECT_LE(qAbs(exams[0].taken.secsTo(QDateTime::currentDateTime())), 5);
+    // Wrong and unanswered questions both lose points; only the wrong ones are answers for the book.
+    int lost = 0;
+    for (const TChapterLoss& l : ReadWorstChapters(dm->adocLocal, 1, 10))
+        lost += l.lost;
+    EXPECT_EQ(lost, 6);
+    for (int n = 1; n <= 16; ++n)
+        EXPECT_EQ(ReadSubRecord(dm->adocLocal, sub(n).SubID).book,
+                  n == 3 || n == 8 ? TBookMark::Red : TBookMark::None)
+            << n;
+}
+
+TEST_F(ExamFlow, AHandInThatCannotBeStoredSaysSoAndStoresNothing) {
+    ASSERT_TRUE(openExam());
+    answer(1, false);
+    exec(QStringLiteral("pragma query_only=1"));
+    RecordingBoxes boxes;
+    handIn(boxes);
+    EXPECT_EQ(results.size(), 1u) << "the result is shown all the same";
+    ASSERT_EQ(boxes.boxes().size(), 2u);
+    EXPECT_TRUE(boxes.boxes()[1].text.startsWith(QStringLiteral("考试记录无法保存（数据库文件是只读的）")))
+        << boxes.boxes()[1].text.toStdString();
+    EXPECT_EQ(page->ExamState(), TExamState::HandedIn);
+    exec(QStringLiteral("pragma query_only=0"));
+    EXPECT_TRUE(ReadExamRecords(dm->adocLocal, 1).empty());
+    EXPECT_EQ(ReadSubRecord(dm->adocLocal, sub(1).SubID).book, TBookMark::None);
 }
 
 TEST_F(ExamFlow, ScoreIsDoubledInSubjectFour) {

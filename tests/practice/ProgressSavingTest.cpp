@@ -1,5 +1,6 @@
 // Sequential progress when the database is busy or refuses writes: nothing stored is wiped, and
 // the learner is told once per set when answers are not being kept.
+#include "LearnerRecord.h"
 #include "MessageBox.h"
 #include "PracticeFixture.h"
 #include "uPracticeMenu.h"
@@ -120,6 +121,65 @@ TEST_F(ProgressTest, RefusedAnswersAreToldOncePerSet) {
     ASSERT_TRUE(StartSequentialPractice(*page));
     Answer();
     EXPECT_EQ(boxes.boxes().size(), 2u);
+}
+
+TEST_F(ProgressTest, AnAnswerIsRecordedTogetherWithItsProgressAndWrongMarkOrNotAtAll) {
+    TwoAnswersSaved();
+    for (int n = 1; n <= 2; ++n) {
+        const TSub& s = page->Subs[static_cast<std::size_t>(n)];
+        const TSubRecord r = ReadSubRecord(dm->adocLocal, s.SubID);
+        const bool right = s.MyAnswer == s.RightAnswer();
+        EXPECT_EQ(r, (TSubRecord{right ? 1 : 0, right ? 0 : 1, right ? 1 : 0,
+                                 right ? TBookMark::None : TBookMark::Red}))
+            << n;
+    }
+    // Question 3 (multiple choice, answered wrongly) runs three statements; the last one fails.
+    dm->adocLocal.commandTimeoutMs = 200;
+    TLocalQuery q;
+    q.SQL = QStringLiteral("create trigger NoRecord before insert on SubRecord begin select raise(abort, "
+                           "'refused'); end");
+    q.ExecSQL(dm->adocLocal);
+    page->btnNextClick();
+    Answer();
+    const TSub& third = page->Subs[3];
+    ASSERT_NE(third.MyAnswer, third.RightAnswer());
+    EXPECT_EQ(StoredAnswers(), 2) << "the progress went with the record";
+    EXPECT_FALSE(third.WrongMark);
+    q.SQL = QStringLiteral("select WrongMark from Sub where SubID=") + QString::number(third.SubID);
+    q.Open(dm->adocLocal);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("WrongMark")).AsInteger(), 0);
+    q.Close();
+    EXPECT_EQ(ReadSubRecord(dm->adocLocal, third.SubID), TSubRecord{});
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("答题记录无法保存")));
+
+    // Once it works again, the same answer writes all three.
+    q.SQL = QStringLiteral("drop trigger NoRecord");
+    q.ExecSQL(dm->adocLocal);
+    page->btnC->click(); // B and C: still wrong
+    page->btnOK->click();
+    QTRY_VERIFY(!page->Pausing());
+    EXPECT_EQ(StoredAnswers(), 3);
+    EXPECT_TRUE(third.WrongMark);
+    EXPECT_EQ(ReadSubRecord(dm->adocLocal, third.SubID).book, TBookMark::Red);
+    EXPECT_EQ(boxes.boxes().size(), 1u);
+}
+
+TEST_F(ProgressTest, RandomPracticeRecordsForTheBookAndTellsOnceWhenItCannot) {
+    ASSERT_TRUE(StartRandomPractice(*page));
+    page->cbToNextSub->setChecked(false);
+    Answer();
+    const TSub& first = page->Subs[1];
+    EXPECT_EQ(
+        ReadSubRecord(dm->adocLocal, first.SubID).right + ReadSubRecord(dm->adocLocal, first.SubID).wrong, 1);
+    Pragma("pragma query_only=1");
+    page->btnNextClick();
+    Answer();
+    page->btnNextClick();
+    Answer();
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text,
+              QStringLiteral("答题记录无法保存（数据库文件是只读的），本次练习的答题情况不会记入错题本。"));
 }
 
 TEST_F(ProgressTest, AFileReplacedWhileRunningIsToldAndNotCounted) {
