@@ -38,6 +38,10 @@ Badge badgeFor(int index) {
         return {QColor(0x5C, 0x7C, 0xE6), QColor(0x2D, 0x45, 0xA8)}; // law
     case 8:
         return {QColor(0xFF, 0xCF, 0x40), QColor(0xE8, 0x9B, 0x00)}; // signs
+    case 25:
+        return {QColor(0xFF, 0x8A, 0x65), QColor(0xD8, 0x43, 0x15)}; // wrong-question book
+    case 26:
+        return {QColor(0x4D, 0xC3, 0xA0), QColor(0x16, 0x8A, 0x6A)}; // exam history
     default:
         return {};
     }
@@ -217,6 +221,47 @@ void drawWarningSign(QPainter& p) {
     p.drawEllipse(QPointF(16, 21), 1.1, 1.1);
 }
 
+void drawWrongBook(QPainter& p) {
+    // A notebook with a cross on its page.
+    const QColor shade(0xD8, 0x43, 0x15);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(8, 6, 17, 21), 2, 2);
+    p.setBrush(shade.darker(110));
+    p.drawRect(QRectF(10.5, 6, 1.6, 21));
+    for (int i = 0; i < 4; ++i)
+        p.drawRoundedRect(QRectF(6.5, 8.5 + i * 4.6, 3.2, 1.6), 0.8, 0.8);
+    p.setPen(QPen(shade, 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(14.8, 12.5), QPointF(21.2, 18.9));
+    p.drawLine(QPointF(21.2, 12.5), QPointF(14.8, 18.9));
+    p.setPen(QPen(shade.lighter(130), 1.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(14.5, 23), QPointF(22, 23));
+}
+
+void drawScoreChart(QPainter& p) {
+    // Axes, a rising line of scores and the dashed pass line.
+    p.setPen(glyphPen(2));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath axes;
+    axes.moveTo(7, 6.5);
+    axes.lineTo(7, 25);
+    axes.lineTo(26, 25);
+    p.drawPath(axes);
+    p.setPen(QPen(QColor(255, 255, 255, 200), 1.3, Qt::DashLine, Qt::FlatCap));
+    p.drawLine(QPointF(9, 10.5), QPointF(25.5, 10.5));
+    p.setPen(glyphPen(2.2));
+    QPainterPath line;
+    line.moveTo(9.5, 21.5);
+    line.lineTo(14, 16.5);
+    line.lineTo(18, 19);
+    line.lineTo(24, 9);
+    p.drawPath(line);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    for (const QPointF& c : {QPointF(14, 16.5), QPointF(18, 19), QPointF(24, 9)})
+        p.drawEllipse(c, 1.8, 1.8);
+}
+
 } // namespace
 
 QImage DrawMenuIcon(int index, int size) {
@@ -270,6 +315,12 @@ QImage DrawMenuIcon(int index, int size) {
         break;
     case 8:
         drawWarningSign(p);
+        break;
+    case 25:
+        drawWrongBook(p);
+        break;
+    case 26:
+        drawScoreChart(p);
         break;
     default:
         break;

@@ -1,7 +1,8 @@
 #pragma once
 // The 32 x 32 icons of the menu (image list imgMenu), drawn as vectors so they are crisp at any
 // device pixel ratio. Numbers as the menu uses them: 0 bank selection, 1 chapters, 2 sequential,
-// 3 random, 6 exam, 7 traffic law, 8 traffic signs, 19 keyboard, 24 home.
+// 3 random, 6 exam, 7 traffic law, 8 traffic signs, 19 keyboard, 24 home, 25 wrong-question book,
+// 26 exam history.
 #include <QIcon>
 #include <QImage>
 

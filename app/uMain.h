@@ -2,8 +2,8 @@
 // The main window: head strip, left menu, work area with its six pages. The pages are empty
 // widgets here; each Part fills its page. Every control carries its name as objectName.
 #include <QString>
-#include <QUrl>
 #include <QToolButton>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -20,6 +20,8 @@ class TListPage;
 class TSelectCarTypePage;
 class TKeyboardSetPage;
 class TMaterialPage;
+class TBookPage;
+class TExamHistoryPage;
 
 // A menu button of the tool bar: transparent on the bar, or opaque (the selected look).
 class TMenuButton : public QToolButton {
@@ -86,6 +88,8 @@ public:
     TMenuButton* tb1j = nullptr; // 键盘设置
     TMenuButton* tb2a = nullptr; // 交通法规
     TMenuButton* tb2b = nullptr; // 交通标志
+    TMenuButton* tb2c = nullptr; // 错题本
+    TMenuButton* tb2d = nullptr; // 考试记录
     TPanel* pnlMain = nullptr;
     QTabWidget* pcMain = nullptr;
     QWidget* tsMainPage = nullptr;
@@ -102,6 +106,14 @@ public:
     TMaterialPage* materialPage = nullptr; // the study material on tsShowImage (uMaterialPages.cpp)
     QWidget* tsSelectCarType = nullptr;
     TSelectCarTypePage* selectCarType = nullptr; // on tsSelectCarType (uNavigation.cpp)
+    // The wrong-question book and the exam history, each made on its first open (uRecordPages.cpp).
+    QWidget* tsBook = nullptr;
+    TBookPage* bookPage = nullptr;
+    QWidget* tsHistory = nullptr;
+    TExamHistoryPage* historyPage = nullptr;
+    void ShowBookPage();
+    void ShowHistoryPage();
+    void BookPracticeClick(int chapterID, const QString& title);
 
     // The notification-area icon and its menu (uTray.cpp).
     QSystemTrayIcon* trayIcon = nullptr;

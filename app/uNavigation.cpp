@@ -110,6 +110,8 @@ const std::vector<TMenuItem>& MenuItems() {
              w.ListMaterialTopics(w.tb2b->text().trimmed());
              w.pcMain->setCurrentWidget(w.tsList);
          }},
+        {&TfrmMain::tb2c, "tb2c", QStringLiteral(" 错题本"), 25, [](TfrmMain& w) { w.ShowBookPage(); }},
+        {&TfrmMain::tb2d, "tb2d", QStringLiteral(" 考试记录"), 26, [](TfrmMain& w) { w.ShowHistoryPage(); }},
     };
     return items;
 }

@@ -325,3 +325,41 @@ THistorySummary SummarizeHistory(const std::vector<TExamRecord>& oldestFirst) {
     }
     return s;
 }
+
+int TBookView::Open() const {
+    int n = 0;
+    for (const TBookChapter& c : chapters)
+        n += c.Open();
+    return n;
+}
+
+bool TBookView::Empty() const {
+    return std::all_of(chapters.begin(), chapters.end(),
+                       [](const TBookChapter& c) { return c.Open() + c.green == 0; });
+}
+
+QString BookMarksSql(const TBankScope& b) {
+    return QStringLiteral("select s.ChapterID as ChapterID, s.SubID as SubID, r.Book as Book from SubRecord r "
+                          "inner join (select s.SubID, s.ChapterID ") +
+           bankTables(b) +
+           QStringLiteral(") s on s.SubID=r.SubID where r.Book>0 order by s.ChapterID, s.SubID");
+}
+
+TBookView ReadBookView(TLocalConnection& conn, const TBankScope& bank) {
+    TBookView v;
+    v.chapters = ReadBookChapters(conn, bank);
+    v.marks.resize(v.chapters.size());
+    if (!tableExists(conn, "SubRecord")) return v;
+    std::map<int, std::size_t> at;
+    for (std::size_t i = 0; i < v.chapters.size(); ++i)
+        at[v.chapters[i].chapterID] = i;
+    TLocalQuery q;
+    q.SQL = BookMarksSql(bank);
+    q.Open(conn);
+    for (; !q.Eof(); q.Next()) {
+        const auto c = at.find(q.FieldByName(QStringLiteral("ChapterID")).AsInteger());
+        const int b = q.FieldByName(QStringLiteral("Book")).AsInteger();
+        if (c != at.end() && b >= 1 && b <= 3) v.marks[c->second].push_back(static_cast<TBookMark>(b));
+    }
+    return v;
+}

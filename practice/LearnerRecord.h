@@ -115,3 +115,15 @@ struct THistorySummary {
     }
 };
 THistorySummary SummarizeHistory(const std::vector<TExamRecord>& oldestFirst);
+
+// The book of the selected bank as its page shows it: every chapter, and per chapter the marks of
+// its questions in the book (green ones included), in question order.
+struct TBookView {
+    std::vector<TBookChapter> chapters;
+    std::vector<std::vector<TBookMark>> marks; // parallel to chapters
+    int Open() const;                          // still to be mastered, all chapters
+    bool Empty() const;                        // nothing was ever wrong here
+};
+// All marks of the bank's questions in the book (ChapterID, SubID, Book), chapter and question order.
+QString BookMarksSql(const TBankScope& bank);
+TBookView ReadBookView(TLocalConnection& conn, const TBankScope& bank);

@@ -78,11 +78,13 @@ TEST_F(WindowTest, LayoutNamesAndFixedSize) {
     const QStringList captions{
         QStringLiteral(" 首 页   "), QStringLiteral(" 题库选择"), QStringLiteral(" 章节练习"),
         QStringLiteral(" 顺序练习"), QStringLiteral(" 随机练习"), QStringLiteral(" 模拟考试"),
-        QStringLiteral(" 键盘设置"), QStringLiteral(" 交通法规"), QStringLiteral(" 交通标志")};
-    const QStringList names{"tb1e", "tb1a", "tb1b", "tb1c", "tb1d", "tb1g", "tb1j", "tb2a", "tb2b"};
+        QStringLiteral(" 键盘设置"), QStringLiteral(" 交通法规"), QStringLiteral(" 交通标志"),
+        QStringLiteral(" 错题本"),   QStringLiteral(" 考试记录")};
+    const QStringList names{"tb1e", "tb1a", "tb1b", "tb1c", "tb1d", "tb1g",
+                            "tb1j", "tb2a", "tb2b", "tb2c", "tb2d"};
     const auto buttons = frm.MenuButtons();
-    ASSERT_EQ(buttons.size(), 9u);
-    for (int i = 0; i < 9; ++i) {
+    ASSERT_EQ(buttons.size(), 11u);
+    for (int i = 0; i < 11; ++i) {
         EXPECT_EQ(buttons[i]->text(), captions[i]);
         EXPECT_EQ(buttons[i]->objectName(), names[i]);
         EXPECT_EQ(buttons[i]->size(), QSize(156, 40));
@@ -114,7 +116,7 @@ TEST_F(WindowTest, LayoutNamesAndFixedSize) {
     }
     frm.pcMain->setCurrentWidget(frm.tsMainPage);
     // The menu buttons edge to edge in one column, the first 15 pixels below the top of the bar.
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 11; ++i)
         EXPECT_EQ(buttons[i]->geometry(), QRect(2, 15 + 40 * i, 156, 40)) << names[i].toStdString();
     frm.resize(1200, 900);
     EXPECT_EQ(frm.size(), QSize(1014, 732));

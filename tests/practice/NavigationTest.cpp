@@ -89,12 +89,16 @@ TEST_F(Navigation, EachButtonShowsItsPageAndAloneIsSelected) {
     } cases[] = {
         {frm->tb1d, frm->tsSubList}, {frm->tb1a, frm->tsSelectCarType}, {frm->tb1b, frm->tsList},
         {frm->tb1c, frm->tsSubList}, {frm->tb1g, frm->tsSubList},       {frm->tb1j, frm->tsKeyboardSet},
-        {frm->tb2a, frm->tsList},    {frm->tb2b, frm->tsList},          {frm->tb1e, frm->tsMainPage},
+        {frm->tb2a, frm->tsList},    {frm->tb2b, frm->tsList},          {frm->tb2c, nullptr},
+        {frm->tb2d, nullptr},        {frm->tb1e, frm->tsMainPage},
     };
     for (const auto& c : cases) {
         c.button->click();
+        // The book and the history pages are made on their first open.
+        QWidget* page = c.page ? c.page : c.button == frm->tb2c ? frm->tsBook : frm->tsHistory;
         const std::string name = c.button->objectName().toStdString();
-        EXPECT_EQ(frm->pcMain->currentWidget(), c.page) << name;
+        ASSERT_NE(page, nullptr) << name;
+        EXPECT_EQ(frm->pcMain->currentWidget(), page) << name;
         for (TMenuButton* b : frm->MenuButtons())
             EXPECT_EQ(b->isTransparent(), b != c.button)
                 << name << " clicked, " << b->objectName().toStdString();

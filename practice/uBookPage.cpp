@@ -1,0 +1,235 @@
+#include "uBookPage.h"
+
+#include "MessageBox.h"
+#include "RunLocalQuery.h"
+#include "uDataModule.h"
+#include "uPathBar.h"
+#include "uProc.h"
+#include "uQuestionPage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+TBankScope SelectedBank() {
+    return TBankScope{TDriverInfo.SubSubID, TDriverInfo.SubCarTypeID, TDriverInfo.SubAreaID};
+}
+
+QString ChapterText(const TBookChapter& c) {
+    return c.mark.isEmpty() ? c.name : c.mark + QStringLiteral(". ") + c.name;
+}
+
+constexpr int kStripWidth = 560;
+const QColor kInk(0x00, 0x40, 0x80);
+
+QLabel* makeLabel(QWidget* parent, const char* name, int pixels, bool bold) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    QFont f = l->font();
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, kInk);
+    l->setPalette(p);
+    return l;
+}
+
+// A small square and its meaning, for the legend.
+QString legendItem(TBookMark m, const QString& text) {
+    return QStringLiteral("<span style=\"color:%1\">■</span>%2").arg(TBookStrip::MarkColor(m).name(), text);
+}
+
+} // namespace
+
+TBookStrip::TBookStrip(std::vector<TBookMark> marks, int width, QWidget* parent)
+    : QWidget(parent), marks_(std::move(marks)) {
+    perLine_ = std::max(1, (width + kGap) / (kCell + kGap));
+    const int lines = marks_.empty() ? 1 : static_cast<int>((marks_.size() + perLine_ - 1) / perLine_);
+    setFixedSize(width, lines * (kCell + kGap) - kGap);
+}
+
+QColor TBookStrip::MarkColor(TBookMark m) {
+    switch (m) {
+    case TBookMark::Red:
+        return QColor(0xE0, 0x3C, 0x31);
+    case TBookMark::Yellow:
+        return QColor(0xF2, 0xB7, 0x05);
+    case TBookMark::Green:
+        return QColor(0x2E, 0xA0, 0x43);
+    default:
+        return QColor(0xD0, 0xD7, 0xE0);
+    }
+}
+
+void TBookStrip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(Qt::NoPen);
+    if (marks_.empty()) {
+        p.setPen(QColor(0x80, 0x80, 0x80));
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("没有错题"));
+        return;
+    }
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        const int col = static_cast<int>(i % perLine_), line = static_cast<int>(i / perLine_);
+        p.setBrush(MarkColor(marks_[i]));
+        p.drawRoundedRect(QRect(col * (kCell + kGap), line * (kCell + kGap), kCell, kCell), 2, 2);
+    }
+}
+
+TBookPage::TBookPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("BookPage"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(24, 18, 24, 12);
+    page->setSpacing(8);
+    auto* head = new QHBoxLayout;
+    lblTitle = makeLabel(this, "lblBookTitle", 20, true);
+    head->addWidget(lblTitle);
+    head->addStretch(1);
+    btnPracticeAll = new QPushButton(QStringLiteral("全部练习"), this);
+    btnPracticeAll->setObjectName(QStringLiteral("btnPracticeAll"));
+    btnPracticeAll->setFixedSize(100, 30);
+    btnPracticeAll->setAccessibleName(QStringLiteral("练习错题本的全部题目"));
+    connect(btnPracticeAll, &QPushButton::clicked, this, [this] {
+        if (StartPractice) StartPractice(0, QStringLiteral("全部错题"));
+    });
+    head->addWidget(btnPracticeAll);
+    page->addLayout(head);
+
+    lblSummary = makeLabel(this, "lblBookSummary", 14, false);
+    lblSummary->setTextFormat(Qt::RichText);
+    page->addWidget(lblSummary);
+
+    lblEmpty = makeLabel(this, "lblBookEmpty", 16, false);
+    lblEmpty->setWordWrap(true);
+    lblEmpty->setAlignment(Qt::AlignCenter);
+    lblEmpty->setText(QStringLiteral("错题本里还没有题目。\n练习和模拟考试中答错的题会自动记在这里，"
+                                     "在错题本里连续答对两次就算掌握了。"));
+    page->addWidget(lblEmpty, 1);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("BookScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    chapterList = new QWidget(scroll);
+    chapterList->setObjectName(QStringLiteral("BookChapters"));
+    chapterList->setAutoFillBackground(true);
+    chapterList->setPalette(pal);
+    rows_ = new QVBoxLayout(chapterList);
+    rows_->setContentsMargins(0, 4, 0, 4);
+    rows_->setSpacing(0);
+    scroll->setWidget(chapterList);
+    scroll_ = scroll;
+    page->addWidget(scroll, 1);
+}
+
+void TBookPage::Reload() {
+    TBookView v;
+    if (dmMain) {
+        try {
+            v = ReadBookView(dmMain->adocLocal, SelectedBank());
+        } catch (const std::exception&) {
+            v = {};
+        }
+    }
+    ShowBook(v);
+}
+
+void TBookPage::ShowBook(const TBookView& v) {
+    view = v;
+    lblTitle->setText(QStringLiteral("错题本　【") + TDriverInfo.SubCarTypeName + QStringLiteral("】"));
+    chapterButtons.clear();
+    strips.clear();
+    while (QLayoutItem* item = rows_->takeAt(0)) {
+        if (item->widget()) item->widget()->deleteLater();
+        delete item;
+    }
+    const bool empty = view.Empty();
+    lblEmpty->setVisible(empty);
+    scroll_->setVisible(!empty);
+    lblSummary->setVisible(!empty);
+    btnPracticeAll->setVisible(!empty);
+    btnPracticeAll->setEnabled(view.Open() > 0);
+    if (empty) return;
+    lblSummary->setText((view.Open() > 0 ? QStringLiteral("共 <b>%1</b> 题待掌握　").arg(view.Open())
+                                         : QStringLiteral("错题都已掌握　")) +
+                        legendItem(TBookMark::Red, QStringLiteral(" 答错未再答对　")) +
+                        legendItem(TBookMark::Yellow, QStringLiteral(" 已答对一次　")) +
+                        legendItem(TBookMark::Green, QStringLiteral(" 已掌握")));
+
+    for (std::size_t i = 0; i < view.chapters.size(); ++i) {
+        const TBookChapter& c = view.chapters[i];
+        auto* row = new QWidget(chapterList);
+        row->setObjectName(QStringLiteral("BookChapter%1").arg(c.chapterID));
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 8, 4, 8);
+        auto* text = new QVBoxLayout;
+        text->setSpacing(6);
+        auto* name = makeLabel(row, "lblChapter", 14, true);
+        name->setTextFormat(Qt::PlainText);
+        name->setText(ChapterText(c));
+        text->addWidget(name);
+        auto* strip = new TBookStrip(view.marks[i], kStripWidth, row);
+        text->addWidget(strip);
+        strips.push_back(strip);
+        h->addLayout(text);
+        h->addStretch(1);
+        auto* open = makeLabel(row, "lblOpen", 14, false);
+        open->setTextFormat(Qt::RichText);
+        open->setText(c.Open() > 0
+                          ? QStringLiteral("待掌握 <b style=\"color:#E03C31\">%1</b> 题").arg(c.Open())
+                          : QStringLiteral("无待掌握"));
+        open->setFixedWidth(100);
+        h->addWidget(open, 0, Qt::AlignVCenter);
+        auto* practise = new QPushButton(QStringLiteral("练习本章"), row);
+        practise->setObjectName(QStringLiteral("btnPracticeChapter"));
+        practise->setFixedSize(80, 28);
+        practise->setEnabled(c.Open() > 0);
+        practise->setAccessibleName(QStringLiteral("练习") + ChapterText(c));
+        const int id = c.chapterID;
+        const QString title = ChapterText(c);
+        connect(practise, &QPushButton::clicked, this, [this, id, title] {
+            if (StartPractice) StartPractice(id, title);
+        });
+        h->addWidget(practise, 0, Qt::AlignVCenter);
+        chapterButtons.push_back(practise);
+        rows_->addWidget(row);
+        if (i + 1 < view.chapters.size()) {
+            auto* line = new QFrame(chapterList);
+            line->setFrameShape(QFrame::HLine);
+            line->setStyleSheet(QStringLiteral("color: #DCE6F2;"));
+            rows_->addWidget(line);
+        }
+    }
+    rows_->addStretch(1);
+}
+
+bool StartBookPractice(TQuestionPage& page, int chapterID, const QString& title) {
+    TLocalQuery q; // a query of its own: the shared one may hold a set's rows
+    if (!RunLocalQuery(q, BookSetSql(SelectedBank(), chapterID), QStringLiteral("open"), true)) return false;
+    if (q.RecordCount() == 0) {
+        ShowMessageBox(&page, QStringLiteral("错题本里没有要练习的题。"), BoxIcon::Information);
+        return false;
+    }
+    page.SubMode = kModeBook;
+    page.SetModeButtons(kLayoutPractice);
+    page.LoadQuestionSet(q);
+    q.Close();
+    page.BeginQuestionSet();
+    page.PathTexts = QStringList{
+        QStringLiteral("【") + TDriverInfo.SubCarTypeName + QStringLiteral("】"), QStringLiteral("错题本"),
+        title + QStringLiteral("（共计") + QString::number(page.QuestionTotal()) + QStringLiteral("题）")};
+    page.SetPathBar(page.PathTexts);
+    return true;
+}

@@ -1,0 +1,214 @@
+#include "uExamHistory.h"
+
+#include "ExamScore.h"
+#include "uDataModule.h"
+#include "uProc.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPen>
+#include <QScatterSeries>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+namespace {
+
+const QColor kInk(0x00, 0x40, 0x80);
+
+QLabel* makeLabel(QWidget* parent, const char* name, int pixels, bool bold) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    QFont f = l->font();
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, kInk);
+    l->setPalette(p);
+    return l;
+}
+
+QString SubjectText(int subject) {
+    return subject == 3 ? QStringLiteral("科目四") : QStringLiteral("科目一");
+}
+
+} // namespace
+
+THistoryView ReadHistoryView(TLocalConnection& conn, int subject) {
+    THistoryView v;
+    v.exams = ReadExamRecords(conn, subject);
+    v.summary = SummarizeHistory(v.exams);
+    v.worst = ReadWorstChapters(conn, subject, 5);
+    return v;
+}
+
+QString UsedTimeText(int seconds) {
+    if (seconds <= 0) return QStringLiteral("用时不详");
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+TExamHistoryPage::TExamHistoryPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ExamHistoryPage"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(24, 18, 24, 12);
+    page->setSpacing(6);
+    lblTitle = makeLabel(this, "lblHistoryTitle", 20, true);
+    page->addWidget(lblTitle);
+    lblSummary = makeLabel(this, "lblHistorySummary", 14, false);
+    lblSummary->setTextFormat(Qt::RichText);
+    page->addWidget(lblSummary);
+    lblEmpty = makeLabel(this, "lblHistoryEmpty", 16, false);
+    lblEmpty->setAlignment(Qt::AlignCenter);
+    lblEmpty->setWordWrap(true);
+    lblEmpty->setText(QStringLiteral("还没有考试记录。\n做一次模拟考试并交卷，成绩就会记在这里，"
+                                     "之后可以看到成绩的变化。"));
+    page->addWidget(lblEmpty, 1);
+
+    content = new QWidget(this);
+    content->setObjectName(QStringLiteral("HistoryContent"));
+    auto* c = new QVBoxLayout(content);
+    c->setContentsMargins(0, 0, 0, 0);
+    c->setSpacing(6);
+    auto* lower = new QHBoxLayout;
+    lower->setSpacing(16);
+    tblLast = new QTableWidget(0, 5, content);
+    tblLast->setObjectName(QStringLiteral("tblLastExams"));
+    tblLast->setHorizontalHeaderLabels({QStringLiteral("交卷时间"), QStringLiteral("成绩"),
+                                        QStringLiteral("结果"), QStringLiteral("用时"),
+                                        QStringLiteral("未答")});
+    tblLast->verticalHeader()->hide();
+    tblLast->verticalHeader()->setDefaultSectionSize(20);
+    tblLast->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblLast->setSelectionMode(QAbstractItemView::NoSelection);
+    tblLast->setFocusPolicy(Qt::NoFocus);
+    tblLast->setColumnWidth(0, 160);
+    for (int col = 1; col < 5; ++col)
+        tblLast->setColumnWidth(col, 70);
+    tblLast->horizontalHeader()->setStretchLastSection(true);
+    tblLast->setFixedSize(470, 20 * 10 + 26);
+    tblLast->setAccessibleName(QStringLiteral("最近十次考试"));
+    lower->addWidget(tblLast, 0, Qt::AlignTop);
+    lblWorst = makeLabel(content, "lblWorstChapters", 14, false);
+    lblWorst->setTextFormat(Qt::RichText);
+    lblWorst->setWordWrap(true);
+    lblWorst->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lower->addWidget(lblWorst, 1);
+    c->addLayout(lower);
+    page->addWidget(content, 1);
+    content->hide();
+}
+
+void TExamHistoryPage::makeChart() {
+    auto* chart = new QChart;
+    chart->legend()->setAlignment(Qt::AlignTop);
+    chart->setMargins(QMargins(4, 0, 4, 0));
+    chart->setBackgroundRoundness(0);
+    scores = new QLineSeries(chart);
+    scores->setName(QStringLiteral("成绩"));
+    scores->setPen(QPen(QColor(0x1E, 0x63, 0xC9), 2));
+    scores->setPointsVisible(true);
+    passLine = new QLineSeries(chart);
+    passLine->setName(QStringLiteral("及格线 90 分"));
+    passLine->setPen(QPen(QColor(0xE0, 0x3C, 0x31), 1.5, Qt::DashLine));
+    chart->addSeries(passLine);
+    chart->addSeries(scores);
+    axisX_ = new QValueAxis(chart);
+    axisX_->setLabelFormat(QStringLiteral("%d"));
+    axisX_->setTitleText(QStringLiteral("第几次考试"));
+    auto* axisY = new QValueAxis(chart);
+    axisY->setRange(0, 100);
+    axisY->setTickCount(6);
+    axisY->setLabelFormat(QStringLiteral("%d"));
+    axisY->setTitleText(QStringLiteral("分数"));
+    chart->addAxis(axisX_, Qt::AlignBottom);
+    chart->addAxis(axisY, Qt::AlignLeft);
+    for (QLineSeries* s : {scores, passLine}) {
+        s->attachAxis(axisX_);
+        s->attachAxis(axisY);
+    }
+    chartView = new QChartView(chart, content);
+    chartView->setObjectName(QStringLiteral("HistoryChart"));
+    chartView->setRenderHint(QPainter::Antialiasing);
+    chartView->setFixedHeight(300);
+    chartView->setAccessibleName(QStringLiteral("成绩变化图"));
+    static_cast<QVBoxLayout*>(content->layout())->insertWidget(0, chartView);
+}
+
+void TExamHistoryPage::Reload() {
+    THistoryView v;
+    if (dmMain) {
+        try {
+            v = ReadHistoryView(dmMain->adocLocal, TDriverInfo.SubSubID);
+        } catch (const std::exception&) {
+            v = {};
+        }
+    }
+    ShowHistory(v);
+}
+
+void TExamHistoryPage::ShowHistory(const THistoryView& v) {
+    lblTitle->setText(QStringLiteral("考试记录　【") + SubjectText(TDriverInfo.SubSubID) +
+                      QStringLiteral("】"));
+    const bool empty = v.exams.empty();
+    lblEmpty->setVisible(empty);
+    content->setVisible(!empty);
+    lblSummary->setVisible(!empty);
+    if (empty) return;
+    const THistorySummary& s = v.summary;
+    lblSummary->setText(QStringLiteral("共考试 <b>%1</b> 次　最近%2次通过率 <b>%3%</b>（通过 %4 次）　"
+                                       "最好成绩 %5 分　最近一次 %6 分")
+                            .arg(s.count)
+                            .arg(s.recentCount == 5 ? QStringLiteral("五") : QString::number(s.recentCount))
+                            .arg(s.PassRatePercent())
+                            .arg(s.recentPassed)
+                            .arg(s.best)
+                            .arg(s.last));
+
+    if (!chartView) makeChart();
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(v.exams.size()));
+    for (std::size_t i = 0; i < v.exams.size(); ++i)
+        points.append(QPointF(static_cast<qreal>(i + 1), v.exams[i].score));
+    scores->replace(points);
+    const qreal last = std::max<qreal>(2, static_cast<qreal>(v.exams.size()));
+    passLine->replace(QList<QPointF>{{1, kExamPassMark}, {last, kExamPassMark}});
+    axisX_->setRange(1, last);
+    axisX_->setTickCount(static_cast<int>(std::min<qreal>(last, 10)));
+
+    const std::size_t shown = std::min<std::size_t>(10, v.exams.size());
+    tblLast->setRowCount(static_cast<int>(shown));
+    for (std::size_t r = 0; r < shown; ++r) {
+        const TExamRecord& x = v.exams[v.exams.size() - 1 - r]; // newest first
+        const QStringList cells{x.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                                QString::number(x.score) + QStringLiteral("分"),
+                                x.passed ? QStringLiteral("合格") : QStringLiteral("不合格"),
+                                UsedTimeText(x.secondsUsed), QString::number(x.unanswered)};
+        for (int col = 0; col < cells.size(); ++col) {
+            auto* item = new QTableWidgetItem(cells[col]);
+            item->setTextAlignment(col == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+            if (col == 2) item->setForeground(x.passed ? QColor(0x2E, 0xA0, 0x43) : QColor(0xE0, 0x3C, 0x31));
+            tblLast->setItem(static_cast<int>(r), col, item);
+        }
+    }
+
+    QString worst = QStringLiteral("<b>失分最多的章节</b><br>");
+    if (v.worst.empty()) worst += QStringLiteral("没有失分，继续保持！");
+    for (const TChapterLoss& l : v.worst)
+        worst +=
+            QStringLiteral("%1　失 <b style=\"color:#E03C31\">%2</b> 分<br>")
+                .arg((l.name.isEmpty() ? QStringLiteral("第%1章").arg(l.chapterID) : l.name).toHtmlEscaped())
+                .arg(l.lost);
+    lblWorst->setText(worst);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Exam history (考试记录) of the selected subject: the scores over time against the pass line, the
+// last ten exams, the pass rate of the last five and the chapters where most points were lost.
+// The chart is made the first time there is a history to draw.
+#include "LearnerRecord.h"
+
+#include <QWidget>
+#include <vector>
+
+class QChart;
+class QChartView;
+class QLabel;
+class QLineSeries;
+class QTableWidget;
+class QValueAxis;
+
+// What the page shows, read from the database.
+struct THistoryView {
+    std::vector<TExamRecord> exams; // oldest first
+    THistorySummary summary;
+    std::vector<TChapterLoss> worst; // most points lost first
+};
+THistoryView ReadHistoryView(TLocalConnection& conn, int subject);
+// "12:05" for seconds used; "用时不详" for none.
+QString UsedTimeText(int seconds);
+
+class TExamHistoryPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TExamHistoryPage(QWidget* parent = nullptr);
+
+    // Reads the history of the selected subject and shows it; a failing read shows the empty line.
+    void Reload();
+    void ShowHistory(const THistoryView& view);
+
+    QLabel* lblTitle = nullptr;
+    QLabel* lblSummary = nullptr;
+    QLabel* lblEmpty = nullptr;
+    QWidget* content = nullptr;      // chart, table and chapters; hidden while the history is empty
+    QChartView* chartView = nullptr; // made on the first history to draw
+    QLineSeries* scores = nullptr;
+    QLineSeries* passLine = nullptr;
+    QTableWidget* tblLast = nullptr;
+    QLabel* lblWorst = nullptr;
+
+private:
+    void makeChart();
+    QValueAxis* axisX_ = nullptr;
+};
