@@ -23,7 +23,7 @@ std::function<void(QWidget*)>& windowMove() {
 // Sees the mouse presses on the head picture.
 class THeadPress : public QObject {
 public:
-    THeadPress(TfrmMain* form) : QObject(form), form_(form) {}
+    explicit THeadPress(TfrmMain* form) : QObject(form), form_(form) {}
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched == form_->imgHead && e->type() == QEvent::MouseButtonPress) {
             const auto* m = static_cast<QMouseEvent*>(e);
