@@ -3,6 +3,8 @@
 #include <QDeadlineTimer>
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <sys/prctl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -36,6 +38,8 @@ StandInServer::StandInServer(const QStringList& extra, const QString& webRoot) {
              << webRoot;
     args << extra;
     proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The server goes with the test, also when the test dies before its destructors run.
+    proc_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     proc_.start(QStringLiteral(KV_ONLINE_SERVER), args);
     if (!proc_.waitForStarted(10000)) return;
     const int lines = webRoot.isEmpty() ? 1 : 2;
