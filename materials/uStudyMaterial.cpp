@@ -1,6 +1,7 @@
 #include "uStudyMaterial.h"
 
 #include "GifView.h"
+#include "ImageDecode.h"
 #include "MovieView.h"
 #include "Panel.h"
 #include "PictureBox.h"
@@ -18,9 +19,13 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kCellBorder = ColorFromInt(16768192);
+// Decoded pictures kept for the open topic: a topic of signs or the ten law pages.
+constexpr qsizetype kPictureCacheSize = 64;
 
 QFont SongFont() {
     QFont f(QStringLiteral("宋体"));
@@ -79,6 +84,48 @@ TMaterialPage::TMaterialPage(QWidget* tsShowImage, QTabWidget* pcMain, TListPage
     PlacePaging();
 
     if (listPage_) listPage_->OpenStudyMaterial = [this](int id) { OpenStudyMaterial(id); };
+    prefetchTimer_.setInterval(0);
+    connect(&prefetchTimer_, &QTimer::timeout, this, &TMaterialPage::PrefetchOne);
+}
+
+QString TMaterialPage::PathOf(const TDriveTeachInfo& item) const {
+    if (const std::optional<TPack> pack = material::PackFor(item.DriveTeachFirstName))
+        return LoadFromPack(*pack, item.TeachName, item.TeachType);
+    return QString();
+}
+
+void TMaterialPage::QueueNeighbours(int page, int pages, int cells) {
+    prefetch_.clear();
+    const int t = static_cast<int>(Materials.size());
+    for (int p : {page + 1, page - 1}) {
+        if (p < 1 || p > pages) continue;
+        for (int j = 0; j < cells; ++j) {
+            const int k = j + cells * (p - 1);
+            if (k < t && j < static_cast<int>(ImageCells.size()) &&
+                ImageCells[static_cast<std::size_t>(j)].Image)
+                prefetch_.push_back(k);
+        }
+    }
+    // Taken from the back: the next page first.
+    std::reverse(prefetch_.begin(), prefetch_.end());
+    if (prefetch_.empty())
+        prefetchTimer_.stop();
+    else
+        prefetchTimer_.start();
+}
+
+void TMaterialPage::PrefetchOne() {
+    while (!prefetch_.empty()) {
+        const int k = prefetch_.back();
+        prefetch_.pop_back();
+        if (k >= static_cast<int>(Materials.size())) continue;
+        const QString path = PathOf(Materials[static_cast<std::size_t>(k)]);
+        if (path.isEmpty() || pictures_.contains(path) || pictures_.size() >= kPictureCacheSize) continue;
+        QImage picture;
+        if (LoadPictureFile(picture, path)) pictures_.insert(path, picture);
+        break; // one picture per idle turn of the event loop
+    }
+    if (prefetch_.empty()) prefetchTimer_.stop();
 }
 
 TMaterialPage::~TMaterialPage() = default;
@@ -162,6 +209,8 @@ void TMaterialPage::OpenStudyMaterial(int topicId) {
     if (items.empty()) return;
     Materials = std::move(items);
     topicId_ = topicId;
+    pictures_.clear();
+    prefetch_.clear();
 
     if (pcMain_ && parentWidget()) pcMain_->setCurrentWidget(parentWidget());
     layout_ = material::LayoutFor(topicId);
@@ -272,9 +321,7 @@ void TMaterialPage::ShowMaterialPage(int page) {
         }
         const TDriveTeachInfo& item = Materials[static_cast<std::size_t>(k)];
         if (cell.Label) cell.Label->setText(item.TeachCaption);
-        QString path;
-        if (const std::optional<TPack> pack = material::PackFor(item.DriveTeachFirstName))
-            path = LoadFromPack(*pack, item.TeachName, item.TeachType);
+        const QString path = PathOf(item);
         // An item the pack cannot provide leaves its cell empty; the other cells are still filled.
         material::TCellControl control = material::TCellControl::None;
         if (cell.Image) control = material::TCellControl::Picture;
@@ -284,7 +331,13 @@ void TMaterialPage::ShowMaterialPage(int page) {
         QWidget* shown = nullptr;
         switch (material::ShowAs(control, item.TeachType)) {
         case material::TShowAs::Picture:
-            if (path.isEmpty() || !cell.Image->LoadFromFile(path)) cell.Image->Clear();
+            if (path.isEmpty()) {
+                cell.Image->Clear();
+            } else if (const auto known = pictures_.constFind(path); known != pictures_.constEnd()) {
+                cell.Image->SetImage(*known);
+            } else if (cell.Image->LoadFromFile(path)) {
+                if (pictures_.size() < kPictureCacheSize) pictures_.insert(path, cell.Image->Image());
+            }
             shown = cell.Image;
             break;
         case material::TShowAs::Gif:
@@ -313,6 +366,7 @@ void TMaterialPage::ShowMaterialPage(int page) {
         if (shown) shown->setToolTip(item.TeachDesc);
     }
     lblPage->setText(material::PageLabel(page, pages));
+    QueueNeighbours(page, pages, c);
 }
 
 void TMaterialPage::btnLastPageClick(QObject* sender) {
@@ -327,6 +381,8 @@ void TMaterialPage::btnLastPageClick(QObject* sender) {
 }
 
 void TMaterialPage::FreeImageCells() {
+    prefetch_.clear();
+    prefetchTimer_.stop();
     for (TImageCell& cell : ImageCells) {
         delete cell.Label;
         cell.Label = nullptr;

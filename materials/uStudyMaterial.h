@@ -5,6 +5,9 @@
 // "ImageImg", "GifImg", "SwfImg" and "TxtImg" followed by i.
 #include "MaterialLayout.h"
 
+#include <QHash>
+#include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
@@ -64,4 +67,13 @@ private:
     TListPage* listPage_ = nullptr;
     int topicId_ = 0;
     material::TCellLayout layout_;
+    // Pictures of the open topic decoded once, so turning back to a page decodes nothing.
+    QHash<QString, QImage> pictures_;
+    // While the learner looks at a page, the pictures of the pages beside it are decoded one at a
+    // time when the program is idle, so the next turn has nothing to decode.
+    void QueueNeighbours(int page, int pages, int cells);
+    void PrefetchOne();
+    QString PathOf(const TDriveTeachInfo& item) const;
+    std::vector<int> prefetch_;
+    QTimer prefetchTimer_;
 };

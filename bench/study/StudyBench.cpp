@@ -1,5 +1,6 @@
 // The study-material page on the shipped bank: opening topic 3 (twelve sign cells) and turning its
-// pages with the files already extracted, and opening a 200 kB law page in a rich edit.
+// pages with the files already extracted (pages seen before, and the first turn to a page), and
+// opening a 200 kB law page in a rich edit.
 #include "Deployment.h"
 #include "RichText.h"
 #include "uDataModule.h"
@@ -72,6 +73,39 @@ void TurnSignPage(benchmark::State& state) {
     }
 }
 BENCHMARK(TurnSignPage)->Unit(benchmark::kMillisecond);
+
+// The first turn to page 2 of a freshly opened topic: its twelve pictures are decoded.
+void FirstTurnSignPage(benchmark::State& state) {
+    auto dm = OpenShippedBank();
+    if (!dm) return state.SkipWithError("no shipped bank");
+    Page p;
+    p.page->OpenStudyMaterial(3);
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.page->OpenStudyMaterial(3);
+        state.ResumeTiming();
+        p.page->ShowMaterialPage(2);
+    }
+}
+BENCHMARK(FirstTurnSignPage)->Unit(benchmark::kMillisecond);
+
+// The first turn to page 2 after the learner has looked at page 1 for a moment (the program idle):
+// the pictures of the next page were decoded meanwhile.
+void TurnAfterALook(benchmark::State& state) {
+    auto dm = OpenShippedBank();
+    if (!dm) return state.SkipWithError("no shipped bank");
+    Page p;
+    p.page->OpenStudyMaterial(3);
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.page->OpenStudyMaterial(3);
+        for (int i = 0; i < 40; ++i)
+            QCoreApplication::processEvents();
+        state.ResumeTiming();
+        p.page->ShowMaterialPage(2);
+    }
+}
+BENCHMARK(TurnAfterALook)->Unit(benchmark::kMillisecond);
 
 void OpenLawPage200k(benchmark::State& state) {
     QFile source(QStringLiteral(KV_LAW_PAGE));

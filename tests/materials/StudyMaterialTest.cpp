@@ -2,6 +2,7 @@
 // whose items come from the real packs (or, for animations, movies and damaged files, from files put
 // into the cache folder, which the packs serve as they find them).
 #include "GifView.h"
+#include "ImageDecode.h"
 #include "MaterialLayout.h"
 #include "MovieView.h"
 #include "Panel.h"
@@ -269,11 +270,20 @@ TEST_F(StudyPage, ThirtySignsPageByTwelve) {
     }
     EXPECT_EQ(Shown(), 12);
 
+    // While page 1 is looked at, page 2's pictures are decoded ahead; the turn shows the same
+    // pictures a fresh decode gives.
+    for (int i = 0; i < 40; ++i)
+        QCoreApplication::processEvents();
     page->btnNextPage->click();
     EXPECT_EQ(page->lblPage->text(), QStringLiteral("2/3"));
     EXPECT_TRUE(page->btnLastPage->isEnabled());
     EXPECT_TRUE(page->btnNextPage->isEnabled());
     EXPECT_EQ(page->ImageCells[0].Label->text(), QStringLiteral("w13"));
+    for (int j : {0, 11}) {
+        QImage fresh;
+        ASSERT_TRUE(LoadPictureFile(fresh, Cache() + QStringLiteral("w%1.png").arg(13 + j)));
+        EXPECT_EQ(page->ImageCells[static_cast<std::size_t>(j)].Image->Image(), fresh) << j;
+    }
     page->btnNextPage->click();
     EXPECT_EQ(page->lblPage->text(), QStringLiteral("3/3"));
     EXPECT_FALSE(page->btnNextPage->isEnabled());
