@@ -52,6 +52,15 @@ bool inTransaction(TLocalConnection& conn, QString* error, Body body, int* error
     }
 }
 
+// "yyyy-MM-dd HH:mm:ss" as stamp() writes it, read without the format parser (hundreds of rows
+// are read for one page); anything else is an invalid time.
+QDateTime readStamp(const QString& s) {
+    if (s.size() != 19 || s[4] != u'-' || s[7] != u'-' || s[10] != u' ' || s[13] != u':' || s[16] != u':')
+        return {};
+    auto num = [&s](int from, int len) { return QStringView(s).mid(from, len).toInt(); };
+    return QDateTime(QDate(num(0, 4), num(5, 2), num(8, 2)), QTime(num(11, 2), num(14, 2), num(17, 2)));
+}
+
 bool tableExists(TLocalConnection& conn, const char* name) {
     TLocalQuery q;
     q.SQL = QStringLiteral("select name from sqlite_master where type='table' and name=") +
@@ -275,8 +284,7 @@ std::vector<TExamRecord> ReadExamRecords(TLocalConnection& conn, int subject, in
     for (; !q.Eof(); q.Next()) {
         TExamRecord x;
         x.id = q.FieldByName(QStringLiteral("ExamID")).AsInteger();
-        x.taken = QDateTime::fromString(q.FieldByName(QStringLiteral("Taken")).AsString(),
-                                        QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        x.taken = readStamp(q.FieldByName(QStringLiteral("Taken")).AsString());
         x.subject = q.FieldByName(QStringLiteral("SubjectID")).AsInteger();
         x.carType = q.FieldByName(QStringLiteral("CarTypeSubID")).AsInteger();
         x.area = q.FieldByName(QStringLiteral("AreaSubID")).AsInteger();
@@ -339,8 +347,9 @@ bool TBookView::Empty() const {
 }
 
 QString BookMarksSql(const TBankScope& b) {
-    return QStringLiteral("select s.ChapterID as ChapterID, s.SubID as SubID, r.Book as Book from SubRecord r "
-                          "inner join (select s.SubID, s.ChapterID ") +
+    return QStringLiteral(
+               "select s.ChapterID as ChapterID, s.SubID as SubID, r.Book as Book from SubRecord r "
+               "inner join (select s.SubID, s.ChapterID ") +
            bankTables(b) +
            QStringLiteral(") s on s.SubID=r.SubID where r.Book>0 order by s.ChapterID, s.SubID");
 }

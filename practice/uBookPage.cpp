@@ -24,7 +24,6 @@ QString ChapterText(const TBookChapter& c) {
     return c.mark.isEmpty() ? c.name : c.mark + QStringLiteral(". ") + c.name;
 }
 
-constexpr int kStripWidth = 560;
 const QColor kInk(0x00, 0x40, 0x80);
 
 QLabel* makeLabel(QWidget* parent, const char* name, int pixels, bool bold) {
@@ -42,19 +41,24 @@ QLabel* makeLabel(QWidget* parent, const char* name, int pixels, bool bold) {
 
 // A small square and its meaning, for the legend.
 QString legendItem(TBookMark m, const QString& text) {
-    return QStringLiteral("<span style=\"color:%1\">■</span>%2").arg(TBookStrip::MarkColor(m).name(), text);
+    return QStringLiteral("<span style=\"color:%1\">■</span>%2").arg(TBookRow::MarkColor(m).name(), text);
 }
 
 } // namespace
 
-TBookStrip::TBookStrip(std::vector<TBookMark> marks, int width, QWidget* parent)
-    : QWidget(parent), marks_(std::move(marks)) {
-    perLine_ = std::max(1, (width + kGap) / (kCell + kGap));
+TBookRow::TBookRow(const TBookChapter& chapter, std::vector<TBookMark> marks, QWidget* parent)
+    : QWidget(parent), name_(ChapterText(chapter)), open_(chapter.Open()), marks_(std::move(marks)) {
+    perLine_ = std::max(1, (kStripWidth + kGap) / (kCell + kGap));
     const int lines = marks_.empty() ? 1 : static_cast<int>((marks_.size() + perLine_ - 1) / perLine_);
-    setFixedSize(width, lines * (kCell + kGap) - kGap);
+    setFixedHeight(8 + 18 + 6 + lines * (kCell + kGap) - kGap + 9);
+    button_ = new QPushButton(QStringLiteral("练习本章"), this);
+    button_->setObjectName(QStringLiteral("btnPracticeChapter"));
+    button_->setFixedSize(80, 28);
+    button_->setEnabled(open_ > 0);
+    button_->setAccessibleName(QStringLiteral("练习") + name_);
 }
 
-QColor TBookStrip::MarkColor(TBookMark m) {
+QColor TBookRow::MarkColor(TBookMark m) {
     switch (m) {
     case TBookMark::Red:
         return QColor(0xE0, 0x3C, 0x31);
@@ -67,19 +71,63 @@ QColor TBookStrip::MarkColor(TBookMark m) {
     }
 }
 
-void TBookStrip::paintEvent(QPaintEvent*) {
+void TBookRow::resizeEvent(QResizeEvent*) {
+    button_->move(width() - button_->width() - 4, (height() - button_->height()) / 2);
+}
+
+void TBookRow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setPen(Qt::NoPen);
+    QFont f = font();
+    f.setPixelSize(14);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(kInk);
+    p.drawText(QRect(0, 8, kStripWidth + 100, 18), Qt::AlignLeft | Qt::AlignVCenter, name_);
+    // "待掌握 N 题" beside the button, the number in red.
+    f.setBold(false);
+    p.setFont(f);
+    const int right = width() - 80 - 4 - 16;
+    const QRect count(right - 110, 0, 110, height());
+    if (open_ > 0) {
+        const QString tail = QStringLiteral(" 题"), number = QString::number(open_);
+        const QFontMetrics fm(f);
+        int x = count.right() - fm.horizontalAdvance(tail);
+        p.drawText(QRect(x, 0, fm.horizontalAdvance(tail) + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   tail);
+        QFont b = f;
+        b.setBold(true);
+        const QFontMetrics bm(b);
+        x -= bm.horizontalAdvance(number);
+        p.setFont(b);
+        p.setPen(MarkColor(TBookMark::Red));
+        p.drawText(QRect(x, 0, bm.horizontalAdvance(number) + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   number);
+        p.setFont(f);
+        p.setPen(kInk);
+        const QString head = QStringLiteral("待掌握 ");
+        x -= fm.horizontalAdvance(head);
+        p.drawText(QRect(x, 0, fm.horizontalAdvance(head) + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   head);
+    } else {
+        p.drawText(count, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("无待掌握"));
+    }
+    const int top = 8 + 18 + 6;
     if (marks_.empty()) {
         p.setPen(QColor(0x80, 0x80, 0x80));
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("没有错题"));
-        return;
+        p.drawText(QRect(0, top, kStripWidth, kCell + 2), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("没有错题"));
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (std::size_t i = 0; i < marks_.size(); ++i) {
+            const int col = static_cast<int>(i % perLine_), line = static_cast<int>(i / perLine_);
+            p.setBrush(MarkColor(marks_[i]));
+            p.drawRoundedRect(QRectF(col * (kCell + kGap), top + line * (kCell + kGap), kCell, kCell), 2, 2);
+        }
+        p.setRenderHint(QPainter::Antialiasing, false);
     }
-    for (std::size_t i = 0; i < marks_.size(); ++i) {
-        const int col = static_cast<int>(i % perLine_), line = static_cast<int>(i / perLine_);
-        p.setBrush(MarkColor(marks_[i]));
-        p.drawRoundedRect(QRect(col * (kCell + kGap), line * (kCell + kGap), kCell, kCell), 2, 2);
-    }
+    p.setPen(QColor(0xDC, 0xE6, 0xF2));
+    p.drawLine(0, height() - 1, width(), height() - 1);
 }
 
 TBookPage::TBookPage(QWidget* parent) : QWidget(parent) {
@@ -150,7 +198,7 @@ void TBookPage::ShowBook(const TBookView& v) {
     view = v;
     lblTitle->setText(QStringLiteral("错题本　【") + TDriverInfo.SubCarTypeName + QStringLiteral("】"));
     chapterButtons.clear();
-    strips.clear();
+    rows.clear();
     while (QLayoutItem* item = rows_->takeAt(0)) {
         if (item->widget()) item->widget()->deleteLater();
         delete item;
@@ -170,47 +218,16 @@ void TBookPage::ShowBook(const TBookView& v) {
 
     for (std::size_t i = 0; i < view.chapters.size(); ++i) {
         const TBookChapter& c = view.chapters[i];
-        auto* row = new QWidget(chapterList);
+        auto* row = new TBookRow(c, view.marks[i], chapterList);
         row->setObjectName(QStringLiteral("BookChapter%1").arg(c.chapterID));
-        auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 8, 4, 8);
-        auto* text = new QVBoxLayout;
-        text->setSpacing(6);
-        auto* name = makeLabel(row, "lblChapter", 14, true);
-        name->setTextFormat(Qt::PlainText);
-        name->setText(ChapterText(c));
-        text->addWidget(name);
-        auto* strip = new TBookStrip(view.marks[i], kStripWidth, row);
-        text->addWidget(strip);
-        strips.push_back(strip);
-        h->addLayout(text);
-        h->addStretch(1);
-        auto* open = makeLabel(row, "lblOpen", 14, false);
-        open->setTextFormat(Qt::RichText);
-        open->setText(c.Open() > 0
-                          ? QStringLiteral("待掌握 <b style=\"color:#E03C31\">%1</b> 题").arg(c.Open())
-                          : QStringLiteral("无待掌握"));
-        open->setFixedWidth(100);
-        h->addWidget(open, 0, Qt::AlignVCenter);
-        auto* practise = new QPushButton(QStringLiteral("练习本章"), row);
-        practise->setObjectName(QStringLiteral("btnPracticeChapter"));
-        practise->setFixedSize(80, 28);
-        practise->setEnabled(c.Open() > 0);
-        practise->setAccessibleName(QStringLiteral("练习") + ChapterText(c));
         const int id = c.chapterID;
         const QString title = ChapterText(c);
-        connect(practise, &QPushButton::clicked, this, [this, id, title] {
+        connect(row->Button(), &QPushButton::clicked, this, [this, id, title] {
             if (StartPractice) StartPractice(id, title);
         });
-        h->addWidget(practise, 0, Qt::AlignVCenter);
-        chapterButtons.push_back(practise);
+        chapterButtons.push_back(row->Button());
+        rows.push_back(row);
         rows_->addWidget(row);
-        if (i + 1 < view.chapters.size()) {
-            auto* line = new QFrame(chapterList);
-            line->setFrameShape(QFrame::HLine);
-            line->setStyleSheet(QStringLiteral("color: #DCE6F2;"));
-            rows_->addWidget(line);
-        }
     }
     rows_->addStretch(1);
 }

@@ -13,20 +13,26 @@ class QPushButton;
 class QVBoxLayout;
 class TQuestionPage;
 
-// One chapter's squares, wrapped to the strip's width.
-class TBookStrip : public QWidget {
+// One chapter of the book, painted in one go: its name, how many are still to master, its
+// questions as squares wrapped to the row's width; its button "练习本章" is the only child.
+class TBookRow : public QWidget {
 public:
-    TBookStrip(std::vector<TBookMark> marks, int width, QWidget* parent);
+    TBookRow(const TBookChapter& chapter, std::vector<TBookMark> marks, QWidget* parent);
     const std::vector<TBookMark>& Marks() const { return marks_; }
+    QPushButton* Button() const { return button_; }
     static QColor MarkColor(TBookMark m);
-    static constexpr int kCell = 12, kGap = 3;
+    static constexpr int kCell = 12, kGap = 3, kStripWidth = 560;
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
+    QString name_;
+    int open_ = 0;
     std::vector<TBookMark> marks_;
     int perLine_ = 1;
+    QPushButton* button_ = nullptr;
 };
 
 class TBookPage : public QWidget {
@@ -47,7 +53,7 @@ public:
     QPushButton* btnPracticeAll = nullptr;
     QWidget* chapterList = nullptr;             // the rows, in a scroll area
     std::vector<QPushButton*> chapterButtons{}; // "练习本章", parallel to the view's chapters
-    std::vector<TBookStrip*> strips{};
+    std::vector<TBookRow*> rows{};
     TBookView view{};
 
 private:

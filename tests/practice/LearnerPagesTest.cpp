@@ -115,11 +115,11 @@ TEST_F(LearnerPages, TheBookCountsPerChapterAndColoursEachQuestion) {
     EXPECT_FALSE(book.lblEmpty->isVisible());
     EXPECT_TRUE(book.lblSummary->text().contains(QStringLiteral("共 <b>3</b> 题待掌握")))
         << book.lblSummary->text().toStdString();
-    ASSERT_EQ(book.strips.size(), 3u);
+    ASSERT_EQ(book.rows.size(), 3u);
     using M = TBookMark;
-    EXPECT_EQ(book.strips[0]->Marks(), (std::vector<M>{M::Red, M::Yellow, M::Green}));
-    EXPECT_TRUE(book.strips[1]->Marks().empty());
-    EXPECT_EQ(book.strips[2]->Marks(), (std::vector<M>{M::Red}));
+    EXPECT_EQ(book.rows[0]->Marks(), (std::vector<M>{M::Red, M::Yellow, M::Green}));
+    EXPECT_TRUE(book.rows[1]->Marks().empty());
+    EXPECT_EQ(book.rows[2]->Marks(), (std::vector<M>{M::Red}));
     EXPECT_TRUE(book.chapterButtons[0]->isEnabled());
     EXPECT_FALSE(book.chapterButtons[1]->isEnabled()) << "nothing to master in chapter 2";
     EXPECT_TRUE(book.chapterButtons[2]->isEnabled());
