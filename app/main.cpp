@@ -8,6 +8,7 @@
 #include "StartupProbe.h"
 #include "uDataModule.h"
 #include "uMain.h"
+#include "uMediaJpeg.h"
 
 #include <QApplication>
 #include <QFont>
@@ -72,10 +73,14 @@ int main(int argc, char** argv) {
     SetUpApplication();
     // Building the window reads no table and shows no box, so it need not wait for the database;
     // it is shown only once the database is open.
-    auto frmMain = std::make_unique<TfrmMain>();
+    // The pages the first window does not show are built once it has been painted.
+    auto frmMain = std::make_unique<TfrmMain>(nullptr, true);
     // Style and native window too, so that showing it later only maps and paints it.
     frmMain->ensurePolished();
     frmMain->winId();
+    // The head and home pictures of the first show are decoded while the key derivation of the
+    // database still runs; they are shown only once the database is open.
+    frmMain->SetStartupPictures(MediaJpeg(QStringLiteral("Head")), MediaJpeg(QStringLiteral("MainPage")));
     opener.join();
     ClearMessageBoxSeam();
     InstallBoxReporter();

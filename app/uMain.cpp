@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,6 +88,44 @@ QWidget* makePage(QTabWidget* pc, const char* name, const QString& caption) {
     return page;
 }
 
+// Finishes the start-up of the main window once its first paint has been handed to the screen (two
+// turns of the event loop after the paint, so the paint's own follow-up work comes first).
+class TAfterFirstPaint : public QObject {
+public:
+    explicit TAfterFirstPaint(TfrmMain* w) : QObject(w), window_(w) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !posted_) {
+            posted_ = true;
+            QTimer::singleShot(0, this, [this] {
+                QTimer::singleShot(0, this, [this] {
+                    window_->FinishStartup();
+                    deleteLater();
+                });
+            });
+        }
+        return false;
+    }
+
+private:
+    TfrmMain* window_;
+    bool posted_ = false;
+};
+
+void FinishStartupAfterFirstPaint(TfrmMain* w) {
+    new TAfterFirstPaint(w); // owned by the window, gone once its work is done
+}
+
+// A picture decoded beforehand, or else the pack's picture now.
+void ShowStartupPicture(TPictureBox* box, const QString& name, QImage& decoded) {
+    if (decoded.isNull())
+        LoadMediaJpeg(box, name);
+    else
+        box->SetImage(decoded);
+    decoded = QImage();
+}
+
 } // namespace
 
 TMenuButton::TMenuButton(QWidget* parent) : QToolButton(parent) {
@@ -117,7 +156,8 @@ void TMenuBar::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), g);
 }
 
-TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent, Qt::Window) {
+TfrmMain::TfrmMain(QWidget* parent, bool pagesAfterFirstPaint)
+    : QWidget(parent, Qt::Window), pagesAfterFirstPaint_(pagesAfterFirstPaint) {
     FormCreate();
 }
 
@@ -148,7 +188,7 @@ TMenuButton* TfrmMain::AddMenuButton(const char* name, const QString& caption, i
 void TfrmMain::BuildLayout() {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Vorlenta助手"));
-    setWindowIcon(AppIcon());
+    if (!pagesAfterFirstPaint_) setWindowIcon(AppIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientSize);
@@ -258,12 +298,24 @@ void TfrmMain::FormCreate() {
     BuildLayout();
     InstallMovieClickHook();
     FirstShow = true;
-    SetTrayIcon(QStringLiteral("A"));
+    if (!pagesAfterFirstPaint_) SetTrayIcon(QStringLiteral("A"));
     pcMain->tabBar()->hide();
     pcMenu->tabBar()->hide();
     ReadUrlInfo();
     ReadKeySettings();
     ReadDriverInfo();
+    if (!pagesAfterFirstPaint_) PrepareHiddenPages();
+}
+
+void TfrmMain::FinishStartup() {
+    setWindowIcon(AppIcon());
+    SetTrayIcon(QStringLiteral("A"));
+    PrepareHiddenPages();
+}
+
+void TfrmMain::PrepareHiddenPages() {
+    if (hiddenPagesReady_) return;
+    hiddenPagesReady_ = true;
     PrepareQuestionPage();
     PrepareMaterialPages();
     PrepareBankPage();
@@ -276,14 +328,15 @@ void TfrmMain::FormShow() {
         pnlMain->setBorder(8, pnlMain->borderColor());
         pcMain->setCurrentWidget(tsMainPage);
         pcMenu->setCurrentWidget(tsMenu1);
-        LoadMediaJpeg(imgHead, QStringLiteral("Head"));
-        LoadMediaJpeg(imgMainPage, QStringLiteral("MainPage"));
+        ShowStartupPicture(imgHead, QStringLiteral("Head"), firstHead_);
+        ShowStartupPicture(imgMainPage, QStringLiteral("MainPage"), firstMainPage_);
         tb1e->setTransparent(false);
         HeadPaneUrl = TURLInfo.HeadURL;
         MainPagePaneUrl = TURLInfo.MainPageURL;
         ShowHeadPane(false, QString());
         ShowMainPagePane(false, QString());
         StartConnectivityCheck(true, true);
+        if (pagesAfterFirstPaint_) FinishStartupAfterFirstPaint(this);
         FirstShow = false;
     }
     RestoreTaskbar();
@@ -304,6 +357,11 @@ void TfrmMain::FormClose() {
     }
     const std::string cache = kvcache::CacheFolder(false);
     if (!cache.empty()) DeleteFolderTree(QFile::decodeName(QByteArray::fromStdString(cache)));
+}
+
+void TfrmMain::SetStartupPictures(QImage head, QImage mainPage) {
+    firstHead_ = std::move(head);
+    firstMainPage_ = std::move(mainPage);
 }
 
 void TfrmMain::FormDestroy() {

@@ -1,6 +1,7 @@
 #pragma once
 // The main window: head strip, left menu, work area with its six pages. The pages are empty
 // widgets here; each Part fills its page. Every control carries its name as objectName.
+#include <QImage>
 #include <QString>
 #include <QToolButton>
 #include <QUrl>
@@ -55,8 +56,19 @@ QUrl SiteUrl(const QString& host);
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget* parent = nullptr); // FormCreate
-    ~TfrmMain() override;                         // FormDestroy
+    // FormCreate. With `pagesAfterFirstPaint` what the first window does not show waits until it
+    // has been painted (FinishStartup): the pages of questions, bank, keys, lists and study
+    // material (built earlier should a menu button ask for one), the tray icon and the window
+    // icon. Without it all of that is made here.
+    explicit TfrmMain(QWidget* parent = nullptr, bool pagesAfterFirstPaint = false);
+    ~TfrmMain() override; // FormDestroy
+    void FinishStartup();
+    // Builds the hidden pages now unless they are built already.
+    void PrepareHiddenPages();
+    bool HiddenPagesReady() const { return hiddenPagesReady_; }
+    // The head and home pictures, decoded before the first show (they may be null: the first show
+    // then loads them itself).
+    void SetStartupPictures(QImage head, QImage mainPage);
 
     // Settings file: pane addresses, selected bank and the caption.
     void ReadUrlInfo();
@@ -188,6 +200,9 @@ protected:
 private:
     void BuildLayout();
     void BuildTrayMenu();
+    bool pagesAfterFirstPaint_ = false;
+    bool hiddenPagesReady_ = false;
+    QImage firstHead_, firstMainPage_;
     bool quitRequested_ = false;
     TMenuButton* AddMenuButton(const char* name, const QString& caption, int icon);
 };

@@ -117,6 +117,8 @@ const std::vector<TMenuItem>& MenuItems() {
 }
 
 void TfrmMain::tb1aClick(QObject* sender) {
+    // A button pressed before the hidden pages were built builds them first.
+    PrepareHiddenPages();
     auto* clicked = qobject_cast<TMenuButton*>(sender);
     if (!clicked) return;
     const auto item = std::find_if(MenuItems().begin(), MenuItems().end(),

@@ -9,6 +9,18 @@
 
 namespace {
 
+// The peak resident memory of the process so far, in KiB (VmHWM), or -1.
+long PeakMemoryKb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb;
+}
+
 class Probe : public QObject {
 public:
     Probe(QWidget* w, bool quit) : QObject(w), window_(w), quit_(quit) {}
@@ -26,8 +38,9 @@ private:
     void report() {
         timespec ts{};
         clock_gettime(CLOCK_MONOTONIC, &ts);
-        std::printf("shown %lld\ncaption %s\n", static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec,
-                    window_->windowTitle().toUtf8().constData());
+        std::printf("shown %lld\ncaption %s\npeak %ld\n",
+                    static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec,
+                    window_->windowTitle().toUtf8().constData(), PeakMemoryKb());
         std::fflush(stdout);
         if (quit_) QCoreApplication::exit(0);
     }

@@ -1,8 +1,11 @@
 // Time from process start to the main window painted: Karvello against a bare Qt program showing
-// one label, run alternately. Each iteration runs both; the reported time is Karvello's, and the
-// counters give both medians and their ratio.
+// one window of the same client size with a Chinese label in the same Song face, run alternately.
+// Each iteration runs both; the reported time is Karvello's, and the counters give both medians
+// with their minimum and maximum, the ratio of the medians, and the median peak memory at that
+// moment (KiB).
 //
-//   xvfb-run -a build/bench/bench_startup          (real X server)
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_startup     (real X server)
+//   taskset -c 0,1 xvfb-run -a ... build/bench/bench_startup                 (two cores)
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_startup
 #include "Deployment.h"
 #include "TestBank.h"
@@ -61,18 +64,27 @@ struct Setup {
         env.insert(QStringLiteral("KARVELLO_STARTUP_PROBE"), QStringLiteral("quit"));
     }
 
-    // Milliseconds from just before the start to the probe's report; negative on failure.
-    double runOnce(const QString& program) const {
+    struct Run {
+        double ms = -1; // from just before the start to the probe's report; negative on failure
+        double peakKb = -1;
+    };
+    Run runOnce(const QString& program) const {
         QProcess p;
         p.setProcessEnvironment(env);
         const long long start = nowNs();
         p.start(program, QStringList());
-        if (!p.waitForFinished(30000)) return -1;
+        if (!p.waitForFinished(30000)) return {};
         const QByteArray out = p.readAllStandardOutput();
-        const qsizetype at = out.indexOf("shown ");
-        if (at < 0) return -1;
-        const long long shown = out.mid(at + 6, out.indexOf('\n', at) - at - 6).toLongLong();
-        return (shown - start) / 1e6;
+        auto value = [&out](const char* key) -> QByteArray {
+            const QByteArray k = QByteArray(key) + ' ';
+            const qsizetype at = out.indexOf(k);
+            if (at < 0) return {};
+            return out.mid(at + k.size(), out.indexOf('\n', at) - at - k.size());
+        };
+        const QByteArray shown = value("shown");
+        if (shown.isEmpty()) return {};
+        const QByteArray peak = value("peak");
+        return {(shown.toLongLong() - start) / 1e6, peak.isEmpty() ? -1.0 : peak.toDouble()};
     }
 };
 
@@ -89,27 +101,35 @@ void BM_StartupToWindowShown(benchmark::State& state) {
     // Warm the file cache for both.
     s.runOnce(bare);
     s.runOnce(s.karvello);
-    std::vector<double> kv, yard;
+    std::vector<double> kv, yard, kvPeak, yardPeak;
     for (auto _ : state) {
-        const double b = s.runOnce(bare);
-        const double k = s.runOnce(s.karvello);
-        if (b < 0 || k < 0) {
+        const Setup::Run b = s.runOnce(bare);
+        const Setup::Run k = s.runOnce(s.karvello);
+        if (b.ms < 0 || k.ms < 0) {
             state.SkipWithError("a program did not report its window");
             return;
         }
-        yard.push_back(b);
-        kv.push_back(k);
-        state.SetIterationTime(k / 1000.0);
+        yard.push_back(b.ms);
+        kv.push_back(k.ms);
+        yardPeak.push_back(b.peakKb);
+        kvPeak.push_back(k.peakKb);
+        state.SetIterationTime(k.ms / 1000.0);
     }
     const double mk = median(kv), mb = median(yard);
     state.counters["karvello_median_ms"] = mk;
+    state.counters["karvello_min_ms"] = *std::min_element(kv.begin(), kv.end());
+    state.counters["karvello_max_ms"] = *std::max_element(kv.begin(), kv.end());
     state.counters["bare_median_ms"] = mb;
+    state.counters["bare_min_ms"] = *std::min_element(yard.begin(), yard.end());
+    state.counters["bare_max_ms"] = *std::max_element(yard.begin(), yard.end());
     state.counters["ratio"] = mb > 0 ? mk / mb : 0;
+    state.counters["karvello_peak_kb"] = median(kvPeak);
+    state.counters["bare_peak_kb"] = median(yardPeak);
 }
 
 } // namespace
 
-BENCHMARK(BM_StartupToWindowShown)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToWindowShown)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

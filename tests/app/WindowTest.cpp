@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,38 @@ TEST_F(WindowTest, FirstShowRunsItsStepsOnce) {
     frm.show();
     EXPECT_EQ(frm.pnlMain->borderWidth(), 6);
     EXPECT_EQ(frm.pcMain->currentWidget(), frm.tsList);
+}
+
+// The program's window leaves what its first paint does not need until that paint: the hidden
+// pages, the tray icon and the window icon. A menu button pressed before builds the pages first;
+// pictures decoded beforehand are the ones the first show puts up.
+TEST_F(WindowTest, HiddenPagesWaitForTheFirstPaint) {
+    {
+        TfrmMain frm(nullptr, true);
+        EXPECT_FALSE(frm.HiddenPagesReady());
+        EXPECT_EQ(frm.questionPage, nullptr);
+        EXPECT_TRUE(frm.windowIcon().isNull());
+        QImage head(40, 10, QImage::Format_RGB32);
+        head.fill(Qt::red);
+        frm.SetStartupPictures(head, QImage());
+        frm.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
+        EXPECT_EQ(frm.imgHead->Image().pixelColor(0, 0), QColor(Qt::red)) << "the decoded head picture";
+        EXPECT_FALSE(frm.imgMainPage->IsEmpty()) << "the home picture from the pack";
+        QTRY_VERIFY(frm.HiddenPagesReady());
+        EXPECT_NE(frm.questionPage, nullptr);
+        EXPECT_NE(frm.keyboardSetPage, nullptr);
+        EXPECT_FALSE(frm.windowIcon().isNull());
+    }
+    {
+        TfrmMain frm(nullptr, true);
+        frm.tb1j->click();
+        EXPECT_TRUE(frm.HiddenPagesReady());
+        EXPECT_EQ(frm.pcMain->currentWidget(), frm.tsKeyboardSet);
+    }
+    TfrmMain built;
+    EXPECT_TRUE(built.HiddenPagesReady()) << "built at once without the flag";
+    EXPECT_NE(built.questionPage, nullptr);
 }
 
 TEST_F(WindowTest, CloseAsksAndOnlyYesCloses) {
