@@ -1,5 +1,6 @@
 #include "uExamFlow.h"
 
+#include "Deployment.h"
 #include "ExamPaper.h"
 #include "ExamScore.h"
 #include "LearnerRecord.h"
@@ -8,6 +9,10 @@
 #include "uExamResult.h"
 #include "uProc.h"
 #include "uQuestionPage.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QScopeGuard>
 
 namespace {
 
@@ -29,17 +34,67 @@ private:
 bool BuildExamPaper(TQuestionPage& page) {
     page.ExamStartedAt = QDateTime::currentDateTime();
     TPageExamTarget target(page);
-    return BuildExamPaper(target);
+    const bool drawn = BuildExamPaper(target);
+    if (drawn && page.QuestionTotal() > 0 && page.OnExamPaperReady) page.OnExamPaperReady();
+    return drawn;
 }
 
 TExamFlow::TExamFlow(TQuestionPage* page) : QObject(page), page_(page) {
-    ShowExamResult = [this](int score) {
+    ShowExamResult = [this](int score, bool timeRanOut) {
         TfrmExamResult frm(page_ ? page_->window() : nullptr);
         frm.Score = score;
+        frm.TimeRanOut = timeRanOut;
         frm.exec();
     };
     page->OnRepeatExamClick = [this] { btnRepeatExamClick(); };
     page->OnNewExamClick = [this] { btnNewExamClick(); };
+    page->OnExamPaperReady = [this] { StartClock(); };
+
+    // Where the practice statistics stand; they are hidden while an exam runs.
+    lblExamClock = new QLabel(page->pnlMain1);
+    lblExamClock->setObjectName(QStringLiteral("lblExamClock"));
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(16);
+    f.setBold(true);
+    lblExamClock->setFont(f);
+    lblExamClock->setStyleSheet(QStringLiteral("color: #C00000;"));
+    lblExamClock->setGeometry(26, 343, 200, 22);
+    lblExamClock->setAccessibleName(QStringLiteral("剩余时间"));
+    lblExamClock->hide();
+    monotonic_.start();
+    tick_.setInterval(200);
+    connect(&tick_, &QTimer::timeout, this, &TExamFlow::ClockTick);
+}
+
+void TExamFlow::StartClock() {
+    const DeploymentSettings& d = Deployment();
+    clock_ = TExamClock(ExamLimitSeconds(TDriverInfo.SubSubID, d.examMinutesSubject1, d.examMinutesSubject4));
+    paperStartMs_ = ClockNowMs();
+    clock_.Start(paperStartMs_);
+    lastTimedOut_ = false;
+    if (!clock_.Enabled()) {
+        tick_.stop();
+        lblExamClock->hide();
+        return;
+    }
+    ClockTick();
+    tick_.start();
+}
+
+void TExamFlow::ClockTick() {
+    // Leaving the exam through another menu entry drops it, and its clock.
+    if (!page_ || page_->ExamState() != TExamState::Running || !clock_.Running()) {
+        clock_.Stop(ClockNowMs());
+        tick_.stop();
+        lblExamClock->hide();
+        return;
+    }
+    const std::int64_t now = ClockNowMs();
+    lblExamClock->setText(QStringLiteral("剩余时间 ") + ClockText(clock_.RemainingSeconds(now)));
+    lblExamClock->show();
+    // Not while the learner's own hand-in asks or shows the result: a "No" there leaves the paper
+    // running, and the next tick hands it in.
+    if (!handingIn_ && clock_.TakeExpiry(now)) handIn(true);
 }
 
 int TExamFlow::ExamScore() const {
@@ -47,19 +102,29 @@ int TExamFlow::ExamScore() const {
 }
 
 void TExamFlow::btnRepeatExamClick() {
-    if (!page_) return;
+    if (!page_ || handingIn_) return;
     if (page_->RepeatExamHandsIn())
-        handIn();
+        handIn(false);
     else
         retake();
 }
 
-void TExamFlow::handIn() {
-    if (ShowMessageBox(page_->window(), QStringLiteral("确定要交卷？"), BoxIcon::Question) != BoxAnswer::Yes)
+void TExamFlow::handIn(bool byClock) {
+    handingIn_ = true;
+    const auto done = qScopeGuard([this] { handingIn_ = false; });
+    if (!byClock &&
+        ShowMessageBox(page_->window(), QStringLiteral("确定要交卷？"), BoxIcon::Question) != BoxAnswer::Yes)
         return;
+    if (!page_ || page_->ExamState() != TExamState::Running) return;
+    const std::int64_t now = ClockNowMs();
+    clock_.Stop(now);
+    tick_.stop();
+    lblExamClock->hide();
+    lastTimedOut_ = byClock;
+    lastSecondsUsed_ = clock_.Enabled() ? clock_.SecondsUsed(now) : int((now - paperStartMs_) / 1000);
     const int score = ExamScore();
     const QString notStored = storeHandIn(score);
-    if (ShowExamResult) ShowExamResult(score);
+    if (ShowExamResult) ShowExamResult(score, byClock);
     if (!page_) return;
     if (!notStored.isEmpty())
         ShowMessageBox(page_->window(),
@@ -73,9 +138,9 @@ QString TExamFlow::storeHandIn(int score) {
     if (!dmMain) return {};
     const TBankScope bank{TDriverInfo.SubSubID, TDriverInfo.SubCarTypeID, TDriverInfo.SubAreaID};
     const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime started = page_->ExamStartedAt.isValid() ? page_->ExamStartedAt : now;
-    const TExamRecord exam =
-        HandedInExam(page_->Subs, bank, score, now, static_cast<int>(started.secsTo(now)));
+    // The time used as the exam clock counted it (from the paper's start or retake).
+    TExamRecord exam = HandedInExam(page_->Subs, bank, score, now, lastSecondsUsed_);
+    exam.timedOut = lastTimedOut_;
     int code = 0;
     if (SaveHandedInExam(dmMain->adocLocal, exam, PaperLosses(page_->Subs, bank.subject),
                          WrongAnswersOf(page_->Subs), nullptr, &code) &&
@@ -87,6 +152,7 @@ QString TExamFlow::storeHandIn(int score) {
 void TExamFlow::retake() {
     page_->ResetForRetake();
     page_->ExamStartedAt = QDateTime::currentDateTime();
+    StartClock(); // a retake sits the paper again, against the full time
 }
 
 void TExamFlow::btnNewExamClick() {

@@ -51,6 +51,16 @@ TfrmExamResult::TfrmExamResult(QWidget* parent)
     lblHint1 = hintLabel(this, "lblHint1", 208, 37);
     lblHint2 = hintLabel(this, "lblHint2", 40, 96);
     lblHint3 = hintLabel(this, "lblHint3", 40, 136);
+    lblTimeOut = new QLabel(QStringLiteral("考试时间已到，试卷已自动交卷。"), this);
+    lblTimeOut->setObjectName(QStringLiteral("lblTimeOut"));
+    QFont small(QStringLiteral("宋体"));
+    small.setPixelSize(14);
+    small.setBold(true);
+    lblTimeOut->setFont(small);
+    lblTimeOut->setStyleSheet(QStringLiteral("color: #000080;"));
+    lblTimeOut->move(40, 176);
+    lblTimeOut->adjustSize();
+    lblTimeOut->hide();
 }
 
 void TfrmExamResult::FormShow() {
@@ -63,6 +73,7 @@ void TfrmExamResult::FormShow() {
     lblHint3->setText(v.Wish);
     for (QLabel* l : {lblHint1, lblHint2, lblHint3})
         l->adjustSize();
+    lblTimeOut->setVisible(TimeRanOut);
 }
 
 void TfrmExamResult::showEvent(QShowEvent* e) {

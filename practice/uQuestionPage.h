@@ -94,6 +94,8 @@ public:
     // ---- exam hooks (see the top of this file) ----
     std::function<void()> OnRepeatExamClick;
     std::function<void()> OnNewExamClick;
+    // Runs when a new paper has been drawn and shown (the exam clock starts).
+    std::function<void()> OnExamPaperReady;
     // A click on the question's picture or animation (the enlarged viewer).
     std::function<void()> OnMediaClick;
 

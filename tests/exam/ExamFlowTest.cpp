@@ -1,5 +1,6 @@
 // The exam on the real question page: hand-in and its confirmation, the result window, review,
 // retake of the same paper, a new paper, and a paper that cannot be drawn.
+#include "Deployment.h"
 #include "LearnerRecord.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
@@ -37,7 +38,10 @@ protected:
         page->resize(838, 600);
         page->show();
         flow = new TExamFlow(page.get()); // owned by the page
-        flow->ShowExamResult = [this](int score) { results.push_back(score); };
+        flow->ShowExamResult = [this](int score, bool byClock) {
+            results.push_back(score);
+            timedOut.push_back(byClock);
+        };
         flow->ClickExamMenu = [this] { openExam(); };
     }
     void TearDown() override {
@@ -82,6 +86,7 @@ protected:
     std::unique_ptr<TQuestionPage> page;
     TExamFlow* flow = nullptr;
     std::vector<int> results;
+    std::vector<bool> timedOut;
 };
 
 TEST_F(ExamFlow, HandInAsksScoresAndOpensTheReviewOnQuestionOne) {
@@ -166,6 +171,68 @@ TEST_F(ExamFlow, AHandInThatCannotBeStoredSaysSoAndStoresNothing) {
     exec(QStringLiteral("pragma query_only=0"));
     EXPECT_TRUE(ReadExamRecords(dm->adocLocal, 1).empty());
     EXPECT_EQ(ReadSubRecord(dm->adocLocal, sub(1).SubID).book, TBookMark::None);
+}
+
+TEST_F(ExamFlow, TheClockHandsInOnceAtZeroAndStartsAgainForARetake) {
+    const DeploymentSettings shipped = Deployment();
+    DeploymentSettings oneMinute = shipped;
+    oneMinute.examMinutesSubject1 = 1;
+    SetDeploymentForTests(oneMinute);
+    std::int64_t now = 5000;
+    flow->NowMs = [&now] { return now; };
+    RecordingBoxes boxes(BoxAnswer::No);
+
+    ASSERT_TRUE(openExam());
+    EXPECT_FALSE(flow->lblExamClock->isHidden());
+    EXPECT_EQ(flow->lblExamClock->text(), QStringLiteral("剩余时间 01:00"));
+    now += 30500;
+    flow->ClockTick();
+    EXPECT_EQ(flow->lblExamClock->text(), QStringLiteral("剩余时间 00:30"));
+
+    // The learner's own hand-in, declined just before the end: the paper runs on...
+    now += 29000;
+    QTest::mouseClick(page->btnRepeatExam, Qt::LeftButton);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(page->ExamState(), TExamState::Running);
+    // ...until 00:00, when it is handed in once, without the question.
+    now += 500;
+    flow->ClockTick();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(timedOut.at(0));
+    EXPECT_EQ(boxes.boxes().size(), 1u) << "no question when the time ran out";
+    EXPECT_EQ(page->ExamState(), TExamState::HandedIn);
+    EXPECT_EQ(flow->LastSecondsUsed(), 60);
+    EXPECT_TRUE(flow->LastHandInTimedOut());
+    EXPECT_TRUE(flow->lblExamClock->isHidden());
+    now += 1000;
+    flow->ClockTick();
+    QTest::mouseClick(page->btnA, Qt::LeftButton); // input arriving at 00:00
+    EXPECT_EQ(results.size(), 1u) << "handed in exactly once";
+
+    // A retake sits the paper again against the full time.
+    QTest::mouseClick(page->btnRepeatExam, Qt::LeftButton);
+    EXPECT_EQ(page->ExamState(), TExamState::Running);
+    EXPECT_EQ(flow->lblExamClock->text(), QStringLiteral("剩余时间 01:00"));
+    boxes.setAnswer(BoxAnswer::Yes);
+    now += 10000;
+    QTest::mouseClick(page->btnRepeatExam, Qt::LeftButton);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_FALSE(timedOut.at(1));
+    EXPECT_EQ(flow->LastSecondsUsed(), 10);
+
+    // Leaving the exam through the menu drops its clock; 0 minutes: no clock at all.
+    ASSERT_TRUE(openExam());
+    page->SetModeButtons(kLayoutPractice);
+    flow->ClockTick();
+    EXPECT_TRUE(flow->lblExamClock->isHidden());
+    oneMinute.examMinutesSubject1 = 0;
+    SetDeploymentForTests(oneMinute);
+    ASSERT_TRUE(openExam());
+    EXPECT_TRUE(flow->lblExamClock->isHidden());
+    now += 3600 * 1000;
+    flow->ClockTick();
+    EXPECT_EQ(page->ExamState(), TExamState::Running);
+    SetDeploymentForTests(shipped);
 }
 
 TEST_F(ExamFlow, ScoreIsDoubledInSubjectFour) {
