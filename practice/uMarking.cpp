@@ -94,6 +94,7 @@ void TQuestionPage::MarkCurrentAnswer() {
         LoadWaveRes(right ? QStringLiteral("RightSound") : QStringLiteral("WrongSound"));
     ShowAnswerStatistics();
     sgSubList->viewport()->update();
+    UpdateExplanation();
     pause300();
 }
 

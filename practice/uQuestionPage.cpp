@@ -256,6 +256,7 @@ void TQuestionPage::buildLower() {
     sgSubList->installEventFilter(this);
     tl->addWidget(sgSubList);
     pcSub->addTab(ts1, QStringLiteral("考题列表"));
+    buildExplanation();
     lay->addWidget(pcSub);
     connect(pcSub, &QTabWidget::currentChanged, this, &TQuestionPage::pcSubPageChange);
     connect(sgSubList, &TSubGrid::cellMouseDown, this, &TQuestionPage::sgSubListMouseDown);

@@ -27,6 +27,7 @@ class QAbstractButton;
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QTextEdit;
 class QPushButton;
 class QTabWidget;
 class TLocalQuery;
@@ -165,6 +166,14 @@ public:
     QCheckBox* cbToNextSub = nullptr;
     QCheckBox* cbSoundHint = nullptr;
     QLabel* lblSubHInt = nullptr;
+    // The explanation of the current question (our own addition, a second page of pcSub): offered
+    // once its right answer has been shown, answered wrongly, or the paper handed in; never while
+    // an exam runs.
+    QWidget* tsAnalyse = nullptr;
+    QTextEdit* mmAnalyse = nullptr;
+    TPictureBox* imgAnalyse = nullptr;
+    bool ExplanationOffered() const;
+    void UpdateExplanation();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -186,6 +195,8 @@ private:
     void recordAnswer(TSub& sub, bool markWrong);
     bool clickIfUsable(QAbstractButton* b, bool needVisible);
 
+    void buildExplanation();
+    int revealedSub_ = 0;                // the question whose right answer the learner asked to see
     bool progressLossTold_ = false;      // this set's learner was told that answers are not kept
     int markerStyle_ = 0;                // 1 single-choice letters, 2 check boxes
     TPauseInputHolder* input_ = nullptr; // holds input during the pause, feeds FormKeyUp

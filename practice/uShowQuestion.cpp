@@ -175,6 +175,7 @@ void TQuestionPage::ShowQuestion(int n) {
     const TNavState nav = NavigationFor(n, QuestionTotal());
     btnLast->setEnabled(nav.lastEnabled);
     btnNext->setEnabled(nav.nextEnabled);
+    UpdateExplanation();
 }
 
 void TQuestionPage::showNoQuestion() {
@@ -224,7 +225,10 @@ void TQuestionPage::setRightAnswerShown(bool shown) {
 }
 
 void TQuestionPage::btnHintResultClick() {
-    setRightAnswerShown(btnHintResult->text() == kCaptionShowAnswer);
+    const bool show = btnHintResult->text() == kCaptionShowAnswer;
+    setRightAnswerShown(show);
+    if (show) revealedSub_ = CurSub;
+    UpdateExplanation();
     focusGridIfListShown();
 }
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <memory>
 
@@ -233,6 +234,50 @@ TEST_F(ExamFlow, TheClockHandsInOnceAtZeroAndStartsAgainForARetake) {
     flow->ClockTick();
     EXPECT_EQ(page->ExamState(), TExamState::Running);
     SetDeploymentForTests(shipped);
+}
+
+TEST_F(ExamFlow, TheExplanationNeverDuringTheExamAlwaysInTheReviewInPracticeOnceTheAnswerIsKnown) {
+    const auto offeredTab = [this] {
+        return page->pcSub->isTabVisible(page->pcSub->indexOf(page->tsAnalyse));
+    };
+    ASSERT_TRUE(openExam());
+    answer(1, false);
+    page->ShowQuestion(1);
+    EXPECT_FALSE(page->ExplanationOffered()) << "a running exam shows no explanation";
+    EXPECT_FALSE(offeredTab());
+
+    RecordingBoxes boxes;
+    handIn(boxes);
+    EXPECT_TRUE(page->ExplanationOffered()) << "the review explains every question";
+    EXPECT_TRUE(offeredTab());
+    EXPECT_TRUE(
+        page->mmAnalyse->toPlainText().contains(QStringLiteral("解析") + QString::number(sub(1).SubID)));
+    EXPECT_TRUE(page->mmAnalyse->toPlainText().contains(QStringLiteral("正确答案：") + sub(1).RightAnswer()));
+    page->pcSub->setCurrentIndex(page->pcSub->indexOf(page->tsAnalyse));
+    QTest::mouseClick(page->btnRepeatExam, Qt::LeftButton); // retake
+    EXPECT_FALSE(offeredTab());
+    EXPECT_EQ(page->pcSub->currentIndex(), 0) << "back on the question list";
+
+    // The same set as practice: a wrong answer or the shown answer offers it, a right one does not.
+    page->SetModeButtons(kLayoutPractice);
+    answer(2, true);
+    page->CurSub = 2;
+    page->ShowQuestion(2);
+    EXPECT_FALSE(page->ExplanationOffered());
+    QTest::mouseClick(page->btnHintResult, Qt::LeftButton);
+    EXPECT_TRUE(page->ExplanationOffered());
+    // Opening it hides the right answer (a page change), the explanation stays offered.
+    page->pcSub->setCurrentIndex(page->pcSub->indexOf(page->tsAnalyse));
+    EXPECT_TRUE(page->lblRightAnswer1->isHidden());
+    EXPECT_TRUE(page->ExplanationOffered());
+    answer(3, false);
+    page->CurSub = 3;
+    page->ShowQuestion(3);
+    EXPECT_TRUE(page->ExplanationOffered());
+    page->CurSub = 4;
+    page->ShowQuestion(4);
+    EXPECT_FALSE(page->ExplanationOffered()) << "unanswered and not shown";
+    EXPECT_EQ(page->pcSub->currentIndex(), 0);
 }
 
 TEST_F(ExamFlow, ScoreIsDoubledInSubjectFour) {
