@@ -32,7 +32,6 @@ private:
 } // namespace
 
 bool BuildExamPaper(TQuestionPage& page) {
-    page.ExamStartedAt = QDateTime::currentDateTime();
     TPageExamTarget target(page);
     const bool drawn = BuildExamPaper(target);
     if (drawn && page.QuestionTotal() > 0 && page.OnExamPaperReady) page.OnExamPaperReady();
@@ -151,7 +150,6 @@ QString TExamFlow::storeHandIn(int score) {
 
 void TExamFlow::retake() {
     page_->ResetForRetake();
-    page_->ExamStartedAt = QDateTime::currentDateTime();
     StartClock(); // a retake sits the paper again, against the full time
 }
 

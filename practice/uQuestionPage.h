@@ -50,7 +50,6 @@ public:
     TSubs Subs{1}; // element 0 holds no question
     int CurSub = 0;
     QString SubMode;
-    QDateTime ExamStartedAt; // when the paper on the page was drawn or retaken
     int QuestionTotal() const { return QuestionCount(Subs); }
 
     // Replaces Subs by the rows of the open result `q` (left open), sets the bar total and the grid.

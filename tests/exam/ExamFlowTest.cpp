@@ -129,9 +129,11 @@ TEST_F(ExamFlow, HandInAsksScoresAndOpensTheReviewOnQuestionOne) {
 }
 
 TEST_F(ExamFlow, HandInStoresTheExamAndPutsItsWrongAnswersInTheBook) {
+    std::int64_t now = 1000;
+    flow->NowMs = [&now] { return now; };
     ASSERT_TRUE(openExam());
     ASSERT_EQ(page->QuestionTotal(), 16);
-    page->ExamStartedAt = QDateTime::currentDateTime().addSecs(-75);
+    now += 75000; // the exam clock counts the time used
     for (int n = 1; n <= 12; ++n)
         answer(n, n != 3 && n != 8); // two wrong, four left unanswered
     RecordingBoxes boxes;
@@ -145,7 +147,8 @@ TEST_F(ExamFlow, HandInStoresTheExamAndPutsItsWrongAnswersInTheBook) {
     EXPECT_FALSE(exams[0].passed);
     EXPECT_EQ(exams[0].unanswered, 4);
     EXPECT_EQ(exams[0].area, 7);
-    EXPECT_NEAR(exams[0].secondsUsed, 75, 5);
+    EXPECT_EQ(exams[0].secondsUsed, 75);
+    EXPECT_FALSE(exams[0].timedOut);
     EXPECT_LE(qAbs(exams[0].taken.secsTo(QDateTime::currentDateTime())), 5);
     // Wrong and unanswered questions both lose points; only the wrong ones are answers for the book.
     int lost = 0;
