@@ -118,7 +118,6 @@ void TExamHistoryPage::makeChart() {
     scores = new QLineSeries(chart);
     scores->setName(QStringLiteral("成绩"));
     scores->setPen(QPen(QColor(0x1E, 0x63, 0xC9), 2));
-    scores->setPointsVisible(true);
     passLine = new QLineSeries(chart);
     passLine->setName(QStringLiteral("及格线 90 分"));
     passLine->setPen(QPen(QColor(0xE0, 0x3C, 0x31), 1.5, Qt::DashLine));
@@ -181,6 +180,8 @@ void TExamHistoryPage::ShowHistory(const THistoryView& v) {
     points.reserve(static_cast<qsizetype>(v.exams.size()));
     for (std::size_t i = 0; i < v.exams.size(); ++i)
         points.append(QPointF(static_cast<qreal>(i + 1), v.exams[i].score));
+    // A marker per exam while they can be told apart; hundreds of markers cost a frame of their own.
+    scores->setPointsVisible(points.size() <= 30);
     scores->replace(points);
     const qreal last = std::max<qreal>(2, static_cast<qreal>(v.exams.size()));
     passLine->replace(QList<QPointF>{{1, kExamPassMark}, {last, kExamPassMark}});
