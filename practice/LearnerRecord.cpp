@@ -167,6 +167,23 @@ bool RecordAnswer(TLocalConnection& conn, int subID, bool right, TAnswerPlace wh
         errorCode);
 }
 
+bool PutInBook(TLocalConnection& conn, const std::vector<int>& subIDs, QString* error) {
+    return inTransaction(conn, error, [&] {
+        for (int id : subIDs) {
+            exec(conn, QStringLiteral("insert or ignore into SubRecord(SubID) values(") + n(id) + u')');
+            exec(conn,
+                 QStringLiteral("update SubRecord set Book=1 where Book not in (1, 2) and SubID=") + n(id));
+        }
+    });
+}
+
+int StepToWrong(const TSubs& subs, int from, int direction) {
+    const int count = static_cast<int>(subs.size()) - 1;
+    for (int k = from + direction; k >= 1 && k <= count; k += direction)
+        if (!subs[static_cast<std::size_t>(k)].AnsweredRight()) return k;
+    return 0;
+}
+
 QString BookChaptersSql(const TBankScope& b) {
     return QStringLiteral("select c.ChapterID, c.ChapterMark, c.ChapterName, "
                           "sum(case when r.Book=1 then 1 else 0 end) as Red, "

@@ -47,6 +47,13 @@ bool RecordAnswer(TLocalConnection& conn, int subID, bool right, TAnswerPlace wh
                   const QStringList& alongside, QString* error = nullptr, int* errorCode = nullptr);
 TSubRecord ReadSubRecord(TLocalConnection& conn, int subID); // a question never answered: all zero
 
+// Puts questions into the book (red) without counting an answer: the review's one click for the
+// wrong answers of a paper. Questions already in it stay as they are. False with `error` on failure.
+bool PutInBook(TLocalConnection& conn, const std::vector<int>& subIDs, QString* error = nullptr);
+
+// The next question from `from` in `direction` (+1 or -1) that is not answered right; 0 when none.
+int StepToWrong(const TSubs& subs, int from, int direction);
+
 // One chapter of the book for the selected bank.
 struct TBookChapter {
     int chapterID = 0;

@@ -112,6 +112,11 @@ void TQuestionPage::ShowAnswerStatistics() {
 }
 
 void TQuestionPage::btnLastClick() {
+    if (WrongOnly()) {
+        const int n = StepToWrong(Subs, CurSub, -1);
+        if (n < 1) return;
+        CurSub = n + 1;
+    }
     if (CurSub - 1 < 1) return;
     --CurSub;
     ShowQuestion(CurSub);
@@ -119,6 +124,11 @@ void TQuestionPage::btnLastClick() {
 }
 
 void TQuestionPage::btnNextClick() {
+    if (WrongOnly()) {
+        const int n = StepToWrong(Subs, CurSub, +1);
+        if (n < 1) return;
+        CurSub = n - 1;
+    }
     if (CurSub + 1 > QuestionTotal()) return;
     ++CurSub;
     ShowQuestion(CurSub);

@@ -211,6 +211,14 @@ void TQuestionPage::buildUpper() {
     btnHintResult = MakeButton(pnlMain1, "btnHintResult", kCaptionShowAnswer, QRect(460, 335, 100, 33));
     btnRepeatExam = MakeButton(pnlMain1, "btnRepeatExam", kCaptionHandIn, QRect(460, 335, 100, 33));
     btnNewExam = MakeButton(pnlMain1, "btnNewExam", kCaptionNewExam, QRect(330, 335, 100, 33));
+    btnWrongOnly = MakeButton(pnlMain1, "btnWrongOnly", QStringLiteral("只看错题"), QRect(100, 335, 100, 33));
+    btnWrongOnly->setCheckable(true);
+    btnWrongOnly->hide();
+    btnWrongToBook =
+        MakeButton(pnlMain1, "btnWrongToBook", QStringLiteral("错题加入错题本"), QRect(206, 335, 118, 33));
+    btnWrongToBook->hide();
+    connect(btnWrongOnly, &QPushButton::clicked, this, &TQuestionPage::btnWrongOnlyClick);
+    connect(btnWrongToBook, &QPushButton::clicked, this, &TQuestionPage::btnWrongToBookClick);
     connect(btnOK, &QPushButton::clicked, this, &TQuestionPage::btnOKClick);
     connect(btnLast, &QPushButton::clicked, this, &TQuestionPage::btnLastClick);
     connect(btnNext, &QPushButton::clicked, this, &TQuestionPage::btnNextClick);

@@ -173,6 +173,14 @@ public:
     TPictureBox* imgAnalyse = nullptr;
     bool ExplanationOffered() const;
     void UpdateExplanation();
+    // The review after hand-in (our own addition, where the statistics stand in practice):
+    // "只看错题" steps 上一题/下一题 through the questions not answered right only; the second button
+    // puts those questions into the wrong-question book in one click.
+    QPushButton* btnWrongOnly = nullptr;
+    QPushButton* btnWrongToBook = nullptr;
+    bool WrongOnly() const;
+    void btnWrongOnlyClick();
+    void btnWrongToBookClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

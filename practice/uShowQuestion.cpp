@@ -2,6 +2,7 @@
 #include "FieldCipher.h"
 #include "MovieView.h"
 #include "PictureBox.h"
+#include "LearnerRecord.h"
 #include "uPackClient.h"
 #include "uPlanBar.h"
 #include "uQuestionPage.h"
@@ -173,8 +174,8 @@ void TQuestionPage::ShowQuestion(int n) {
     sgSubList->viewport()->update();
     // 13. Moves.
     const TNavState nav = NavigationFor(n, QuestionTotal());
-    btnLast->setEnabled(nav.lastEnabled);
-    btnNext->setEnabled(nav.nextEnabled);
+    btnLast->setEnabled(WrongOnly() ? StepToWrong(Subs, n, -1) > 0 : nav.lastEnabled);
+    btnNext->setEnabled(WrongOnly() ? StepToWrong(Subs, n, +1) > 0 : nav.nextEnabled);
     UpdateExplanation();
 }
 
@@ -211,6 +212,9 @@ void TQuestionPage::SetModeButtons(const QString& mode) {
     btnNewExam->hide();
     lblRightRate->setVisible(practice);
     lblAllAndRight->setVisible(practice);
+    btnWrongOnly->setChecked(false);
+    btnWrongOnly->hide();
+    btnWrongToBook->hide();
 }
 
 void TQuestionPage::setRightAnswerLabelsShown(bool shown) {
@@ -252,6 +256,10 @@ bool TQuestionPage::RepeatExamHandsIn() const {
 void TQuestionPage::ShowHandedInReview() {
     btnRepeatExam->setText(kCaptionRetake);
     btnNewExam->show();
+    btnWrongOnly->setChecked(false);
+    btnWrongOnly->show();
+    btnWrongToBook->setEnabled(true);
+    btnWrongToBook->show();
     setRightAnswerLabelsShown(true);
     CurSub = 1;
     ShowQuestion(1);

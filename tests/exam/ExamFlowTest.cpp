@@ -283,6 +283,42 @@ TEST_F(ExamFlow, TheExplanationNeverDuringTheExamAlwaysInTheReviewInPracticeOnce
     EXPECT_EQ(page->pcSub->currentIndex(), 0);
 }
 
+TEST_F(ExamFlow, TheReviewStepsThroughTheWrongAnswersOnly) {
+    ASSERT_TRUE(openExam());
+    EXPECT_TRUE(page->btnWrongOnly->isHidden()) << "not while the exam runs";
+    for (int n = 1; n <= page->QuestionTotal(); ++n)
+        answer(n, true);
+    answer(3, false);
+    sub(7).MyAnswer.clear();
+    RecordingBoxes boxes;
+    handIn(boxes);
+    ASSERT_FALSE(page->btnWrongOnly->isHidden());
+    ASSERT_FALSE(page->btnWrongToBook->isHidden());
+    EXPECT_EQ(page->CurSub, 1);
+
+    QTest::mouseClick(page->btnWrongOnly, Qt::LeftButton);
+    EXPECT_EQ(page->CurSub, 3);
+    EXPECT_FALSE(page->btnLast->isEnabled()) << "no wrong answer before question 3";
+    QTest::mouseClick(page->btnNext, Qt::LeftButton);
+    EXPECT_EQ(page->CurSub, 7) << "unanswered counts as wrong";
+    EXPECT_FALSE(page->btnNext->isEnabled());
+    QTest::mouseClick(page->btnLast, Qt::LeftButton);
+    EXPECT_EQ(page->CurSub, 3);
+    QTest::mouseClick(page->btnWrongOnly, Qt::LeftButton); // off: every question again
+    QTest::mouseClick(page->btnNext, Qt::LeftButton);
+    EXPECT_EQ(page->CurSub, 4);
+
+    boxes.clear();
+    QTest::mouseClick(page->btnWrongToBook, Qt::LeftButton);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("已将2道错题加入错题本。"));
+    EXPECT_FALSE(page->btnWrongToBook->isEnabled());
+
+    QTest::mouseClick(page->btnRepeatExam, Qt::LeftButton); // retake
+    EXPECT_TRUE(page->btnWrongOnly->isHidden());
+    EXPECT_TRUE(page->btnWrongToBook->isHidden());
+}
+
 TEST_F(ExamFlow, ScoreIsDoubledInSubjectFour) {
     selectBank(3, 1, 7);
     exec("update ExamInfo set SubjectID=3");

@@ -223,6 +223,31 @@ TEST_F(Record, TheBookPerChapterAndAsAPracticeSet) {
     EXPECT_EQ(count(BookSetSql(TBankScope{3, 1, 1}, 0)), 0) << "another bank";
 }
 
+TEST_F(Record, TheReviewPutsItsWrongAnswersIntoTheBookInOneClick) {
+    ASSERT_TRUE(RecordAnswer(conn, 2, false, P::Practice, when, {}));
+    ASSERT_TRUE(RecordAnswer(conn, 2, true, P::Book, when, {})); // yellow: stays yellow
+    ASSERT_TRUE(PutInBook(conn, {1, 2, 3}));
+    EXPECT_EQ(ReadSubRecord(conn, 1), (TSubRecord{0, 0, 0, B::Red})) << "no answer counted";
+    EXPECT_EQ(ReadSubRecord(conn, 2).book, B::Yellow);
+    EXPECT_EQ(ReadSubRecord(conn, 3).book, B::Red);
+    EXPECT_EQ(count(BookSetSql(bank, 0)), 3);
+}
+
+TEST(ReviewSteps, OnlyTheQuestionsNotAnsweredRight) {
+    TSubs subs(6);
+    for (std::size_t i = 1; i < subs.size(); ++i)
+        subs[i].SubAnswer = StrToCode(QStringLiteral("对"));
+    subs[1].MyAnswer = QStringLiteral("对");
+    subs[2].MyAnswer = QStringLiteral("错");
+    subs[4].MyAnswer = QStringLiteral("对"); // 3 and 5 unanswered
+    EXPECT_EQ(StepToWrong(subs, 0, +1), 2);
+    EXPECT_EQ(StepToWrong(subs, 2, +1), 3);
+    EXPECT_EQ(StepToWrong(subs, 3, +1), 5);
+    EXPECT_EQ(StepToWrong(subs, 5, +1), 0);
+    EXPECT_EQ(StepToWrong(subs, 5, -1), 3);
+    EXPECT_EQ(StepToWrong(subs, 2, -1), 0);
+}
+
 TEST_F(Record, ExamHistoryAndWhereThePointsWereLost) {
     EXPECT_TRUE(ReadExamRecords(conn, 1).empty());
     EXPECT_TRUE(ReadWorstChapters(conn, 1, 5).empty());
