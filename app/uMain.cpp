@@ -1,7 +1,6 @@
 #include "uMain.h"
 
 #include "AnswerKeys.h"
-#include "AppIcon.h"
 #include "CacheFolder.h"
 #include "FormSize.h"
 #include "KeySettings.h"
@@ -10,6 +9,7 @@
 #include "Panel.h"
 #include "PictureBox.h"
 #include "Settings.h"
+#include "WindowIcon.h"
 #include "uMediaJpeg.h"
 #include "uProc.h"
 
@@ -188,7 +188,7 @@ TMenuButton* TfrmMain::AddMenuButton(const char* name, const QString& caption, i
 void TfrmMain::BuildLayout() {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Vorlenta助手"));
-    if (!pagesAfterFirstPaint_) setWindowIcon(AppIcon());
+    if (!pagesAfterFirstPaint_) setWindowIcon(WindowIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientSize);
@@ -308,7 +308,7 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::FinishStartup() {
-    setWindowIcon(AppIcon());
+    setWindowIcon(WindowIcon());
     SetTrayIcon(QStringLiteral("A"));
     PrepareHiddenPages();
 }

@@ -1,6 +1,6 @@
 // The notification-area icon and its menu, and the quit request of another process.
-#include "AppIcon.h"
 #include "QuitRequest.h"
+#include "WindowIcon.h"
 #include "uMain.h"
 #include "uProc.h"
 
@@ -85,7 +85,7 @@ void TfrmMain::SetTrayIcon(const QString& mode) {
     if (mode == u"A") {
         if (!pmIcon) BuildTrayMenu();
         if (!trayIcon) {
-            trayIcon = new QSystemTrayIcon(AppIcon(), this);
+            trayIcon = new QSystemTrayIcon(WindowIcon(), this);
             trayIcon->setObjectName(QStringLiteral("trayIcon"));
             trayIcon->setToolTip(QStringLiteral("Vorlenta2013标准版V5.07"));
             connect(trayIcon, &QSystemTrayIcon::activated, this,
