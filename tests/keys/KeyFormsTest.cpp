@@ -189,6 +189,8 @@ TEST_F(KeyForms, DialogLayoutAndSave) {
     QPointer<TfrmKeyboardSet> alive(dlg);
     dlg->show();
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("键盘设置"));
+    // Centred on the main window (give or take the frames the platform adds).
+    EXPECT_LE((dlg->geometry().center() - frm->geometry().center()).manhattanLength(), 40);
     EXPECT_EQ(dlg->size(), QSize(449, 412)) << "455 x 440 less a fixed frame";
     EXPECT_EQ(dlg->minimumSize(), dlg->maximumSize());
     EXPECT_EQ(dlg->palette().color(QPalette::Window), QColor(0xED, 0xF7, 0xF5));
