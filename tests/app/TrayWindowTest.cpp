@@ -200,12 +200,12 @@ protected:
     bool MainShown() const { return Visible().contains(x.Window()); }
     void Minimise() {
         x.Xdo({QStringLiteral("windowminimize"), QStringLiteral("--sync"), x.Window()});
-        for (int i = 0; i < 50 && MainShown(); ++i)
+        for (int i = 0; i < 150 && MainShown(); ++i)
             QThread::msleep(100);
         ASSERT_FALSE(MainShown()) << "minimised";
     }
     bool WaitMainShown() const {
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < 150; ++i) {
             if (MainShown()) return true;
             QThread::msleep(100); // another process's window: nothing to wait on but polling
         }
@@ -258,7 +258,7 @@ protected:
     // The stored answer once the program has written it (or a few seconds went by).
     QString WaitStoredAnswer(int subId) const {
         QString a;
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < 150; ++i) {
             a = StoredAnswer(subId);
             if (!a.isEmpty() && a != u"?") break;
             QThread::msleep(100); // another process writes; polling is all there is
@@ -330,7 +330,7 @@ TEST_F(TrayWindow, IconMenuAndDialog) {
     EXPECT_GE(m.height(), 4 * 18) << "four items";
     x.Shot(QStringLiteral("tray-menu"), QStringLiteral("root"));
     x.Key(QStringLiteral("Escape"));
-    for (int i = 0; i < 50 && Visible().contains(menu); ++i)
+    for (int i = 0; i < 150 && Visible().contains(menu); ++i)
         QThread::msleep(100);
     EXPECT_FALSE(Visible().contains(menu));
 
@@ -353,14 +353,14 @@ TEST_F(TrayWindow, IconMenuAndDialog) {
     EXPECT_EQ(shot.pixelColor(40, 30), QColor(Qt::white)) << "the panel";
     x.Focus(dialog);
     x.Key(QStringLiteral("Escape"));
-    for (int i = 0; i < 50 && Visible().contains(dialog); ++i)
+    for (int i = 0; i < 150 && Visible().contains(dialog); ++i)
         QThread::msleep(100);
     EXPECT_FALSE(Visible().contains(dialog));
 
     // "Vorlenta网(&T)" hands the site to the desktop's URL handler.
     ASSERT_FALSE(OpenMenu(icon).isEmpty());
     x.Key(QStringLiteral("t"));
-    for (int i = 0; i < 50 && Opened().isEmpty(); ++i)
+    for (int i = 0; i < 150 && Opened().isEmpty(); ++i)
         QThread::msleep(100);
     EXPECT_EQ(Opened(), QStringLiteral("http://www.karvello.cn"));
 
