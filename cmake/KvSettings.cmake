@@ -15,6 +15,25 @@ elseif(KV_SANITIZE)
                                                -fno-sanitize-recover=undefined)
   target_link_options(kv_settings INTERFACE -fsanitize=address,undefined)
 endif()
+
+# Programs of other makers that load our libraries (Python's ctypes in the outside checks) need the
+# sanitizers' runtime loaded first; kv_sanitizer_environment(<test>) gives such a test what it needs.
+set(KV_SANITIZER_PRELOAD "")
+if(KV_SANITIZE)
+  foreach(lib libasan.so libubsan.so)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${lib}
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(APPEND KV_SANITIZER_PRELOAD ${path})
+  endforeach()
+  list(JOIN KV_SANITIZER_PRELOAD ":" KV_SANITIZER_PRELOAD)
+endif()
+function(kv_sanitizer_environment test)
+  if(KV_SANITIZER_PRELOAD)
+    # The interpreter's own allocations are not ours to account for.
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+                 "LD_PRELOAD=${KV_SANITIZER_PRELOAD}" "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+endfunction()
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)

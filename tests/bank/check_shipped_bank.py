@@ -2,7 +2,7 @@
 """Recounts the shipped DriveDB.mdb from outside the program.
 
 The database is read with the sqlcipher command line and the deployment password, every encoded
-field is decoded through libFieldCipher.so (ctypes, results released with libc free), and the
+field is decoded through libFieldCipher.so (ctypes, results released with the process's free), and the
 content is checked against what practice, exams and the study browser rely on. Nothing of the
 program's own code is used, so a fault shared by the builder and the program still shows here.
 
@@ -36,7 +36,9 @@ def extras(subject, car):
 class Cipher:
     def __init__(self, path):
         self.lib = ctypes.CDLL(path)
-        self.libc = ctypes.CDLL(ctypes.util.find_library("c"))
+        # free as the process resolves it (the allocator the library's malloc came from, which is
+        # the sanitizers' own under an instrumented build), not libc's by name.
+        self.libc = ctypes.CDLL(None)
         self.libc.free.argtypes = [ctypes.c_void_p]
         for name in ("CodeToStr", "StrToCode"):
             f = getattr(self.lib, name)
