@@ -162,6 +162,8 @@ TfrmMain::TfrmMain(QWidget* parent, bool pagesAfterFirstPaint)
 }
 
 TfrmMain::~TfrmMain() {
+    // From here on the window's own part is ending; hooks that call into it stand back.
+    setProperty(kMainWindowEnding, true);
     FormDestroy();
 }
 

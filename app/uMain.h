@@ -53,6 +53,10 @@ void SetWindowMoveForTests(std::function<void(QWidget*)> move);
 // The product web site for a bare host name: "http://" + host; invalid for anything else.
 QUrl SiteUrl(const QString& host);
 
+// Set on the main window when its destructor begins: what still calls into it (the application
+// hook) must stand back while its widgets are torn down.
+inline constexpr char kMainWindowEnding[] = "kvMainWindowEnding";
+
 class TfrmMain : public QWidget {
     Q_OBJECT
 public:

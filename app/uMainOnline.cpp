@@ -23,8 +23,10 @@ std::function<void(QWidget*)>& windowMove() {
 // Sees the mouse presses on the head picture.
 class THeadPress : public QObject {
 public:
-    explicit THeadPress(TfrmMain* form) : QObject(form), form_(form) {}
+    explicit THeadPress(TfrmMain* form) : QObject(form), form_(form), window_(form) {}
     bool eventFilter(QObject* watched, QEvent* e) override {
+        // The head picture's hide events come while the window is torn down: then stand back.
+        if (window_->property(kMainWindowEnding).toBool()) return false;
         if (watched == form_->imgHead && e->type() == QEvent::MouseButtonPress) {
             const auto* m = static_cast<QMouseEvent*>(e);
             form_->imgHeadMouseDown(m->button(), m->buttons(), m->modifiers());
@@ -35,6 +37,7 @@ public:
 
 private:
     TfrmMain* form_;
+    QObject* window_; // the same object, reached without the window's own part
 };
 
 TWebPane* paneOf(TfrmMain* form, bool head) {

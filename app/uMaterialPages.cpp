@@ -29,10 +29,12 @@ void TfrmMain::FreeImageCells() {
 }
 
 namespace {
-// The main window's hook, harmless once the window is gone.
+// The main window's hook, harmless once the window is gone or going: events keep coming while its
+// widgets are torn down, after the window's own part has ended (the window marks that).
 TMessageHook MainHook(TfrmMain* frm) {
-    return [self = QPointer<TfrmMain>(frm)](QObject* target, QEvent* event) {
-        return self && self->MovieClickHook(target, event);
+    return [window = QPointer<QObject>(frm), frm](QObject* target, QEvent* event) {
+        if (!window || window->property(kMainWindowEnding).toBool()) return false;
+        return frm->MovieClickHook(target, event);
     };
 }
 } // namespace
