@@ -79,10 +79,11 @@ QString password() {
 }
 
 // Starts the installed launcher with no window (the start-up probe quits once painted).
-Outcome startQuietly(const QString& prefix, const QString& home) {
+Outcome startQuietly(const QString& prefix, const QString& home,
+                     const QString& command = QStringLiteral("karvello")) {
     QTemporaryDir rt;
     QFile::setPermissions(rt.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return run(prefix + QStringLiteral("/bin/karvello"), {},
+    return run(prefix + QStringLiteral("/bin/") + command, {},
                {QStringLiteral("HOME=") + home, QStringLiteral("XDG_DATA_HOME="),
                 QStringLiteral("XDG_RUNTIME_DIR=") + rt.path(), QStringLiteral("QT_QPA_PLATFORM=offscreen"),
                 QStringLiteral("KARVELLO_STARTUP_PROBE=quit")},
@@ -271,6 +272,42 @@ TEST_F(Installed, DebianPackage) {
     const QString depends = run(tool("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")}).out;
     for (const char* p : {"libqt6widgets6", "libsqlcipher", "libjpeg", "libpng16", "fonts-noto-cjk"})
         EXPECT_TRUE(depends.contains(QLatin1String(p))) << p << " in " << depends.toStdString();
+
+    // Installed with dpkg into a scratch root, started by its menu entry's Exec line, removed.
+    QTemporaryDir scratch, home;
+    const QString sr = scratch.path();
+    for (const char* d : {"/var/lib/dpkg/info", "/var/lib/dpkg/updates"})
+        QDir().mkpath(sr + QLatin1String(d));
+    QFile status(sr + QStringLiteral("/var/lib/dpkg/status"));
+    ASSERT_TRUE(status.open(QIODevice::WriteOnly));
+    status.close();
+    // The package's scripts only run ldconfig; without a system in the scratch root they run here.
+    const QStringList dpkg{QStringLiteral("--root=") + sr, QStringLiteral("--force-depends"),
+                           QStringLiteral("--force-script-chrootless"), QStringLiteral("--log=/dev/null")};
+    Outcome in = run(tool("dpkg"), dpkg + QStringList{QStringLiteral("-i"), deb});
+    ASSERT_EQ(in.code, 0) << in.out.toStdString();
+    QFile entry(sr + QStringLiteral("/usr/share/applications/") + kId + QStringLiteral(".desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    QString exec;
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split(u'\n'))
+        if (line.startsWith(QStringLiteral("Exec="))) exec = line.mid(5).trimmed();
+    ASSERT_FALSE(exec.isEmpty());
+    const Outcome started = startQuietly(sr + QStringLiteral("/usr"), home.path(), exec);
+    EXPECT_EQ(started.code, 0) << started.out.toStdString();
+    EXPECT_TRUE(started.out.contains(QStringLiteral("shown "))) << started.out.toStdString();
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral(".local/share/karvello/DriveDB.mdb"))));
+
+    const Outcome removed =
+        run(tool("dpkg"), dpkg + QStringList{QStringLiteral("-r"), QStringLiteral("karvello")});
+    ASSERT_EQ(removed.code, 0) << removed.out.toStdString();
+    QStringList left;
+    for (QDirIterator it(sr + QStringLiteral("/usr"), QDir::Files | QDir::System | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        left << it.next();
+    EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral(".local/share/karvello/DriveDB.mdb"))))
+        << "removing the package leaves the learner's own data";
 }
 
 } // namespace
