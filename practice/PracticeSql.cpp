@@ -1,5 +1,7 @@
 #include "PracticeSql.h"
 
+#include "uProc.h"
+
 #include "BankSql.h"
 #include "RunLocalQuery.h"
 #include "Schema.h"
@@ -75,4 +77,8 @@ QString RecordAnswerSql(const QString& answer, int subID) {
 
 QString MarkWrongSql(int subID) {
     return QStringLiteral("update Sub set WrongMark=1 where SubID=") + n(subID);
+}
+
+TBankScope SelectedBank() {
+    return TBankScope{TDriverInfo.SubSubID, TDriverInfo.SubCarTypeID, TDriverInfo.SubAreaID};
 }

@@ -9,6 +9,9 @@ struct TBankScope {
     int area = 1;
 };
 
+// The bank selected in the settings (TDriverInfo).
+TBankScope SelectedBank();
+
 // All non-surplus questions of the bank; `extra` is " " or "and s.ChapterID = <n>".
 // Order 1 gives chapter and question order, anything else random order.
 QString PracticeSetSql(const TBankScope& b, const QString& extra, int order);

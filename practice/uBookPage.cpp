@@ -6,6 +6,7 @@
 #include "uPathBar.h"
 #include "uProc.h"
 #include "uQuestionPage.h"
+#include "uRecordLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,27 +17,8 @@
 
 namespace {
 
-TBankScope SelectedBank() {
-    return TBankScope{TDriverInfo.SubSubID, TDriverInfo.SubCarTypeID, TDriverInfo.SubAreaID};
-}
-
 QString ChapterText(const TBookChapter& c) {
     return c.mark.isEmpty() ? c.name : c.mark + QStringLiteral(". ") + c.name;
-}
-
-const QColor kInk(0x00, 0x40, 0x80);
-
-QLabel* makeLabel(QWidget* parent, const char* name, int pixels, bool bold) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    QFont f = l->font();
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, kInk);
-    l->setPalette(p);
-    return l;
 }
 
 // A small square and its meaning, for the legend.
@@ -81,7 +63,7 @@ void TBookRow::paintEvent(QPaintEvent*) {
     f.setPixelSize(14);
     f.setBold(true);
     p.setFont(f);
-    p.setPen(kInk);
+    p.setPen(kRecordInk);
     p.drawText(QRect(0, 8, kStripWidth + 100, 18), Qt::AlignLeft | Qt::AlignVCenter, name_);
     // "待掌握 N 题" beside the button, the number in red.
     f.setBold(false);
@@ -103,7 +85,7 @@ void TBookRow::paintEvent(QPaintEvent*) {
         p.drawText(QRect(x, 0, bm.horizontalAdvance(number) + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
                    number);
         p.setFont(f);
-        p.setPen(kInk);
+        p.setPen(kRecordInk);
         const QString head = QStringLiteral("待掌握 ");
         x -= fm.horizontalAdvance(head);
         p.drawText(QRect(x, 0, fm.horizontalAdvance(head) + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -141,7 +123,7 @@ TBookPage::TBookPage(QWidget* parent) : QWidget(parent) {
     page->setContentsMargins(24, 18, 24, 12);
     page->setSpacing(8);
     auto* head = new QHBoxLayout;
-    lblTitle = makeLabel(this, "lblBookTitle", 20, true);
+    lblTitle = MakeRecordLabel(this, "lblBookTitle", 20, true);
     head->addWidget(lblTitle);
     head->addStretch(1);
     btnPracticeAll = new QPushButton(QStringLiteral("全部练习"), this);
@@ -154,11 +136,11 @@ TBookPage::TBookPage(QWidget* parent) : QWidget(parent) {
     head->addWidget(btnPracticeAll);
     page->addLayout(head);
 
-    lblSummary = makeLabel(this, "lblBookSummary", 14, false);
+    lblSummary = MakeRecordLabel(this, "lblBookSummary", 14, false);
     lblSummary->setTextFormat(Qt::RichText);
     page->addWidget(lblSummary);
 
-    lblEmpty = makeLabel(this, "lblBookEmpty", 16, false);
+    lblEmpty = MakeRecordLabel(this, "lblBookEmpty", 16, false);
     lblEmpty->setWordWrap(true);
     lblEmpty->setAlignment(Qt::AlignCenter);
     lblEmpty->setText(QStringLiteral("错题本里还没有题目。\n练习和模拟考试中答错的题会自动记在这里，"

@@ -135,7 +135,7 @@ void TExamFlow::handIn(bool byClock) {
 
 QString TExamFlow::storeHandIn(int score) {
     if (!dmMain) return {};
-    const TBankScope bank{TDriverInfo.SubSubID, TDriverInfo.SubCarTypeID, TDriverInfo.SubAreaID};
+    const TBankScope bank = SelectedBank();
     const QDateTime now = QDateTime::currentDateTime();
     // The time used as the exam clock counted it (from the paper's start or retake).
     TExamRecord exam = HandedInExam(page_->Subs, bank, score, now, lastSecondsUsed_);

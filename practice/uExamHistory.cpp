@@ -3,6 +3,7 @@
 #include "ExamScore.h"
 #include "uDataModule.h"
 #include "uProc.h"
+#include "uRecordLabel.h"
 
 #include <QChart>
 #include <QChartView>
@@ -17,21 +18,6 @@
 #include <QValueAxis>
 
 namespace {
-
-const QColor kInk(0x00, 0x40, 0x80);
-
-QLabel* makeLabel(QWidget* parent, const char* name, int pixels, bool bold) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    QFont f = l->font();
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, kInk);
-    l->setPalette(p);
-    return l;
-}
 
 QString SubjectText(int subject) {
     return subject == 3 ? QStringLiteral("科目四") : QStringLiteral("科目一");
@@ -64,12 +50,12 @@ TExamHistoryPage::TExamHistoryPage(QWidget* parent) : QWidget(parent) {
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(24, 18, 24, 12);
     page->setSpacing(6);
-    lblTitle = makeLabel(this, "lblHistoryTitle", 20, true);
+    lblTitle = MakeRecordLabel(this, "lblHistoryTitle", 20, true);
     page->addWidget(lblTitle);
-    lblSummary = makeLabel(this, "lblHistorySummary", 14, false);
+    lblSummary = MakeRecordLabel(this, "lblHistorySummary", 14, false);
     lblSummary->setTextFormat(Qt::RichText);
     page->addWidget(lblSummary);
-    lblEmpty = makeLabel(this, "lblHistoryEmpty", 16, false);
+    lblEmpty = MakeRecordLabel(this, "lblHistoryEmpty", 16, false);
     lblEmpty->setAlignment(Qt::AlignCenter);
     lblEmpty->setWordWrap(true);
     lblEmpty->setText(QStringLiteral("还没有考试记录。\n做一次模拟考试并交卷，成绩就会记在这里，"
@@ -100,7 +86,7 @@ TExamHistoryPage::TExamHistoryPage(QWidget* parent) : QWidget(parent) {
     tblLast->setFixedSize(470, 20 * 10 + 26);
     tblLast->setAccessibleName(QStringLiteral("最近十次考试"));
     lower->addWidget(tblLast, 0, Qt::AlignTop);
-    lblWorst = makeLabel(content, "lblWorstChapters", 14, false);
+    lblWorst = MakeRecordLabel(content, "lblWorstChapters", 14, false);
     lblWorst->setTextFormat(Qt::RichText);
     lblWorst->setWordWrap(true);
     lblWorst->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -14,10 +14,6 @@
 
 namespace {
 
-TBankScope SelectedBank() {
-    return TBankScope{TDriverInfo.SubSubID, TDriverInfo.SubCarTypeID, TDriverInfo.SubAreaID};
-}
-
 // Runs a statement on the shared query with the runner's error box.
 bool Run(const QString& sql, const char* mode) {
     if (!dmMain) {
