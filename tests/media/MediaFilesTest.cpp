@@ -1,4 +1,6 @@
 // The committed generated media: every catalogue name is there, decodes, and has its size and form.
+#include "Scenes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -67,7 +69,7 @@ TEST(GeneratedMedia, InterfacePicturesHaveTheirSizes) {
         QSize size;
     } pictures[] = {{"Head", {1020, 100}},    {"MainPage", {846, 600}},  {"SelCar", {300, 200}},
                     {"SelTruck", {300, 200}}, {"SelBus", {300, 200}},    {"Pass", {48, 48}},
-                    {"NoPass", {48, 48}},   {"ListNormal", {800, 40}}, {"ListFocus", {800, 40}},
+                    {"NoPass", {48, 48}},     {"ListNormal", {800, 40}}, {"ListFocus", {800, 40}},
                     {"ListPress", {800, 40}}};
     for (const auto& p : pictures)
         ExpectPicture(QString("CoreMediaPack/%1.jpg").arg(p.name), p.size, "JPEG");
@@ -108,9 +110,21 @@ TEST(GeneratedMedia, TilesLightsAndScenes) {
         ExpectPicture("QuestionArt/" + s + ".jpg", {480, 300}, "JPEG");
 }
 
-// SWF header: "FWS", version, file length, then the frame rectangle in twips, rate and frame count.
+// Every movie the generator draws is committed; a number without a movie (a gap in the table) is
+// skipped and leaves no file. SWF header: "FWS", version, file length, then the frame rectangle in
+// twips, rate and frame count.
 TEST(GeneratedMedia, MoviesAreUncompressedSwf) {
-    for (const QString& a : Numbered("a", 4)) {
+    EXPECT_TRUE(media::DrawMovieFrame(0, 0).isNull());
+    EXPECT_TRUE(media::DrawMovieFrame(media::kMovieCount + 1, 0).isNull());
+    int drawn = 0;
+    for (const QString& a : Numbered("a", media::kMovieCount)) {
+        const QImage first = media::DrawMovieFrame(a.mid(1).toInt(), 0);
+        if (first.isNull()) {
+            EXPECT_FALSE(QFile::exists(kGen + "/QuestionArt/" + a + ".swf")) << qPrintable(a);
+            continue;
+        }
+        ++drawn;
+        EXPECT_EQ(first.size(), QSize(480, 300)) << qPrintable(a);
         const QByteArray b = Bytes("QuestionArt/" + a + ".swf");
         ASSERT_GT(b.size(), 30) << qPrintable(a);
         EXPECT_EQ(b.left(3), "FWS") << qPrintable(a);
@@ -134,6 +148,7 @@ TEST(GeneratedMedia, MoviesAreUncompressedSwf) {
         EXPECT_GE(frames / fps, 3.0);
         EXPECT_LE(frames / fps, 5.0);
     }
+    EXPECT_GE(drawn, 6);
 }
 
 TEST(GeneratedMedia, LawPagesAreGbkAndPagePictures) {

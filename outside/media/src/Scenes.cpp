@@ -1,6 +1,7 @@
 #include "Scenes.h"
 
 #include "Lights.h"
+#include "MoviesTraffic.h"
 #include "Paint.h"
 #include "Pictograms.h"
 #include "Signs.h"
@@ -706,8 +707,16 @@ QImage DrawScene(int number) {
 }
 
 QImage DrawMovieFrame(int movie, int frame) {
-    static void (*const movies[])(QPainter&, double) = {Movie1, Movie2, Movie3, Movie4, Movie5, Movie6};
-    if (movie < 1 || movie > int(std::size(movies))) return {};
+    static void (*const movies[])(QPainter&, double) = {
+        Movie1,
+        Movie2,
+        Movie3,
+        Movie4,
+        Movie5,
+        Movie6,             // a01..a06, above
+        MovieZebraCrossing, // a07.., MoviesTraffic.h
+    };
+    if (movie < 1 || movie > int(std::size(movies)) || !movies[movie - 1]) return {}; // a gap: no movie
     const double t = double(frame) / kMovieFps;
     return Render(kGrass, [&](QPainter& p) { movies[movie - 1](p, t); });
 }

@@ -131,6 +131,7 @@ void GenScenes(const QString& out) {
 // Frames are rendered to PNG and muxed by ffmpeg into an uncompressed SWF carrying FLV1 video.
 void GenMovies(const QString& out) {
     for (int movie = 1; movie <= media::kMovieCount; ++movie) {
+        if (media::DrawMovieFrame(movie, 0).isNull()) continue; // a number without a movie yet
         const QString path = out + QString("/QuestionArt/a%1.swf").arg(movie, 2, 10, QChar('0'));
         QTemporaryDir frames;
         bool ok = frames.isValid();
