@@ -1,5 +1,6 @@
 #include "LocalDatabase.h"
 
+#include "BankKey.h"
 #include "Random.h"
 
 #include <QElapsedTimer>
@@ -68,6 +69,40 @@ void TLocalConnection::configure() {
     sqlite3_create_function(db_, "rnd", 1, SQLITE_UTF8, nullptr, rndFunction, nullptr, nullptr);
 }
 
+namespace {
+
+// Opens the file with one key and proves it by reading the schema: a wrong key, a plain or a
+// foreign file fail here. Banks are written in 4 KiB pages; a bank of 1 KiB pages (written before)
+// opens as well, and the key derived for the first try serves the second. Null and error on failure.
+sqlite3* openKeyed(const QByteArray& fsPath, const QByteArray& key, QString& error) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(fsPath.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        error = lastError(db);
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    if (sqlite3_key(db, key.constData(), key.size()) != SQLITE_OK) {
+        error = QStringLiteral("cannot set the database key");
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    try {
+        execSimple(db, kBankPageSizePragma);
+        if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            execSimple(db, kOldBankPageSizePragma);
+            execSimple(db, "select count(*) from sqlite_master");
+        }
+    } catch (const DbError& e) {
+        error = QString::fromStdString(e.what());
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    return db;
+}
+
+} // namespace
+
 void TLocalConnection::Open(const QString& path, const QString& password,
                             const std::vector<QString>& requiredTables) {
     Close();
@@ -76,28 +111,22 @@ void TLocalConnection::Open(const QString& path, const QString& password,
     // An empty file would silently become a new, empty database.
     if (fi.size() == 0) throw DbError(QStringLiteral("database file is empty"));
 
+    const QByteArray p = QFile::encodeName(path);
+    QByteArray passphrase = password.toUtf8();
+    QString error;
     sqlite3* db = nullptr;
-    QByteArray p = QFile::encodeName(path);
-    int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        QString msg = lastError(db);
-        sqlite3_close_v2(db);
-        throw DbError(msg);
+    // First with the page key derived here from the file's salt (the same key the library would
+    // derive, in a third of the time); then with the password itself, for a bank keyed with other
+    // derivation settings. A wrong password fails both.
+    if (!passphrase.isEmpty()) {
+        QByteArray raw = bankkey::RawKeyFor(path, passphrase);
+        if (!raw.isEmpty()) db = openKeyed(p, raw, error);
+        bankkey::Wipe(raw);
     }
-    QByteArray key = password.toUtf8();
-    if (sqlite3_key(db, key.constData(), key.size()) != SQLITE_OK) {
-        sqlite3_close_v2(db);
-        throw DbError(QStringLiteral("cannot set the database key"));
-    }
-    // Reading the schema proves the key: a wrong password, a plain or a foreign file fail here.
-    // Banks are written in 4 KiB pages; a bank of 1 KiB pages (written before) opens as well. The
-    // key derived for the first try serves the second.
+    if (!db) db = openKeyed(p, passphrase, error);
+    bankkey::Wipe(passphrase);
+    if (!db) throw DbError(error);
     try {
-        execSimple(db, kBankPageSizePragma);
-        if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            execSimple(db, kOldBankPageSizePragma);
-            execSimple(db, "select count(*) from sqlite_master");
-        }
         for (const QString& t : requiredTables) {
             sqlite3_stmt* st = nullptr;
             QByteArray sql = "select 1 from sqlite_master where type='table' and name=?1 collate nocase";

@@ -1,5 +1,6 @@
 // The local database layer: opening only what is a keyed question database, the query object,
 // and the runner's mode rule and error box.
+#include "BankKey.h"
 #include "BoxReport.h"
 #include "Deployment.h"
 #include "LocalDatabase.h"
@@ -185,6 +186,54 @@ TEST_F(DataModuleFixture, ABankOfTheEarlierPageSizeStillOpensReadsAndWrites) {
                               QStringLiteral("open"), true));
     EXPECT_EQ(again.adoqSub.FieldByName(QStringLiteral("MyAnswer")).AsString(), QStringLiteral("A"));
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// The page key derived at open is the library's own: a bank opens with it alone, in either page
+// size. A bank keyed with other derivation settings still opens by its password; a wrong
+// password opens nothing.
+TEST_F(DataModuleFixture, TheDerivedPageKeyIsTheLibrarysAndOtherKeyingsStillOpen) {
+    auto keyedWith = [](const QString& path, const QByteArray& key, const char* pageSize) {
+        sqlite3* raw = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+        sqlite3_key(raw, key.constData(), key.size());
+        const bool ok = sqlite3_exec(raw, pageSize, nullptr, nullptr, nullptr) == SQLITE_OK &&
+                        sqlite3_exec(raw, "select count(*) from Sub", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(raw);
+        return ok;
+    };
+    const QString current = dir.filePath(QStringLiteral("current.mdb"));
+    makeDatabase(current, kPassword);
+    const QByteArray rawKey = bankkey::RawKeyFor(current, kPassword.toUtf8());
+    ASSERT_EQ(rawKey.size(), 67);
+    EXPECT_TRUE(keyedWith(current, rawKey, "pragma cipher_page_size = 4096"));
+    EXPECT_FALSE(keyedWith(current, bankkey::RawKeyFor(current, "other"), "pragma cipher_page_size = 4096"));
+    EXPECT_TRUE(bankkey::RawKeyFor(dir.filePath(QStringLiteral("none.mdb")), "x").isEmpty());
+
+    // A library whose default derivation differs from the one derived here (a later version):
+    // the bank it builds opens through the password.
+    auto setDefaultRounds = [](const char* sql) {
+        sqlite3* mem = nullptr;
+        sqlite3_open(":memory:", &mem);
+        sqlite3_exec(mem, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(mem);
+    };
+    const QString otherRounds = dir.filePath(QStringLiteral("rounds.mdb"));
+    setDefaultRounds("pragma cipher_default_kdf_iter = 4000");
+    struct Restore {
+        decltype(setDefaultRounds)& set;
+        ~Restore() { set("pragma cipher_default_kdf_iter = 64000"); }
+    } restore{setDefaultRounds};
+    makeDatabase(otherRounds, kPassword);
+    EXPECT_FALSE(keyedWith(otherRounds, bankkey::RawKeyFor(otherRounds, kPassword.toUtf8()),
+                           "pragma cipher_page_size = 4096"));
+    for (const QString& path : {current, otherRounds}) {
+        TLocalConnection c;
+        EXPECT_NO_THROW(c.Open(path, kPassword, {QStringLiteral("Sub")})) << path.toStdString();
+        EXPECT_TRUE(c.Connected());
+        TLocalConnection wrong;
+        EXPECT_THROW(wrong.Open(path, QStringLiteral("wrong"), {QStringLiteral("Sub")}), DbError);
+        EXPECT_FALSE(wrong.Connected());
+    }
 }
 
 TEST_F(DataModuleFixture, APathWithSpacesAndChineseWorks) {
