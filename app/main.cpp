@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QImage>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -67,6 +68,13 @@ int main(int argc, char** argv) {
         dm = std::make_unique<TdmMain>();
         startupBoxes.OpenFinished(dm->adocLocal.Connected());
     });
+    // The head and home pictures of the first show are decoded meanwhile too; they are shown only
+    // once the database is open.
+    QImage headPicture, homePicture;
+    std::thread decoder([&headPicture, &homePicture] {
+        headPicture = MediaJpeg(QStringLiteral("Head"));
+        homePicture = MediaJpeg(QStringLiteral("MainPage"));
+    });
     // (TdmMain catches its own failures; it reports them as boxes and an unconnected database.)
 
     QApplication app(argc, argv);
@@ -78,9 +86,8 @@ int main(int argc, char** argv) {
     // Style and native window too, so that showing it later only maps and paints it.
     frmMain->ensurePolished();
     frmMain->winId();
-    // The head and home pictures of the first show are decoded while the key derivation of the
-    // database still runs; they are shown only once the database is open.
-    frmMain->SetStartupPictures(MediaJpeg(QStringLiteral("Head")), MediaJpeg(QStringLiteral("MainPage")));
+    decoder.join();
+    frmMain->SetStartupPictures(std::move(headPicture), std::move(homePicture));
     opener.join();
     ClearMessageBoxSeam();
     InstallBoxReporter();
