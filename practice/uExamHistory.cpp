@@ -5,17 +5,11 @@
 #include "uProc.h"
 #include "uRecordLabel.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineSeries>
-#include <QPen>
-#include <QScatterSeries>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 namespace {
 
@@ -96,39 +90,23 @@ TExamHistoryPage::TExamHistoryPage(QWidget* parent) : QWidget(parent) {
     content->hide();
 }
 
+TExamHistoryPage::~TExamHistoryPage() = default;
+
 void TExamHistoryPage::makeChart() {
-    auto* chart = new QChart;
-    chart->legend()->setAlignment(Qt::AlignTop);
-    chart->setMargins(QMargins(4, 0, 4, 0));
-    chart->setBackgroundRoundness(0);
-    scores = new QLineSeries(chart);
-    scores->setName(QStringLiteral("成绩"));
-    scores->setPen(QPen(QColor(0x1E, 0x63, 0xC9), 2));
-    passLine = new QLineSeries(chart);
-    passLine->setName(QStringLiteral("及格线 90 分"));
-    passLine->setPen(QPen(QColor(0xE0, 0x3C, 0x31), 1.5, Qt::DashLine));
-    chart->addSeries(passLine);
-    chart->addSeries(scores);
-    axisX_ = new QValueAxis(chart);
-    axisX_->setLabelFormat(QStringLiteral("%d"));
-    axisX_->setTitleText(QStringLiteral("第几次考试"));
-    auto* axisY = new QValueAxis(chart);
-    axisY->setRange(0, 100);
-    axisY->setTickCount(6);
-    axisY->setLabelFormat(QStringLiteral("%d"));
-    axisY->setTitleText(QStringLiteral("分数"));
-    chart->addAxis(axisX_, Qt::AlignBottom);
-    chart->addAxis(axisY, Qt::AlignLeft);
-    for (QLineSeries* s : {scores, passLine}) {
-        s->attachAxis(axisX_);
-        s->attachAxis(axisY);
+    auto* layout = static_cast<QVBoxLayout*>(content->layout());
+    chart = MakeScoreChart(content);
+    if (!chart) {
+        lblNoChart = MakeRecordLabel(content, "lblNoChart", 14, false);
+        lblNoChart->setText(QStringLiteral("成绩变化图无法显示：程序文件夹中缺少图表组件 %1。")
+                                .arg(QLatin1String(kChartLibraryName)));
+        layout->insertWidget(0, lblNoChart);
+        return;
     }
-    chartView = new QChartView(chart, content);
-    chartView->setObjectName(QStringLiteral("HistoryChart"));
-    chartView->setRenderHint(QPainter::Antialiasing);
-    chartView->setFixedHeight(300);
-    chartView->setAccessibleName(QStringLiteral("成绩变化图"));
-    static_cast<QVBoxLayout*>(content->layout())->insertWidget(0, chartView);
+    QWidget* view = chart->Widget();
+    view->setObjectName(QStringLiteral("HistoryChart"));
+    view->setFixedHeight(300);
+    view->setAccessibleName(QStringLiteral("成绩变化图"));
+    layout->insertWidget(0, view);
 }
 
 void TExamHistoryPage::Reload() {
@@ -161,18 +139,15 @@ void TExamHistoryPage::ShowHistory(const THistoryView& v) {
                             .arg(s.best)
                             .arg(s.last));
 
-    if (!chartView) makeChart();
-    QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(v.exams.size()));
-    for (std::size_t i = 0; i < v.exams.size(); ++i)
-        points.append(QPointF(static_cast<qreal>(i + 1), v.exams[i].score));
-    // A marker per exam while they can be told apart; hundreds of markers cost a frame of their own.
-    scores->setPointsVisible(points.size() <= 30);
-    scores->replace(points);
-    const qreal last = std::max<qreal>(2, static_cast<qreal>(v.exams.size()));
-    passLine->replace(QList<QPointF>{{1, kExamPassMark}, {last, kExamPassMark}});
-    axisX_->setRange(1, last);
-    axisX_->setTickCount(static_cast<int>(std::min<qreal>(last, 10)));
+    if (!chart && !lblNoChart) makeChart();
+    if (chart) {
+        QList<QPointF> points;
+        points.reserve(static_cast<qsizetype>(v.exams.size()));
+        for (std::size_t i = 0; i < v.exams.size(); ++i)
+            points.append(QPointF(static_cast<qreal>(i + 1), v.exams[i].score));
+        // A marker per exam while they can be told apart; hundreds of markers cost a frame of their own.
+        chart->Show(points, kExamPassMark, points.size() <= 30);
+    }
 
     const std::size_t shown = std::min<std::size_t>(10, v.exams.size());
     tblLast->setRowCount(static_cast<int>(shown));

@@ -1,18 +1,16 @@
 #pragma once
 // Exam history (考试记录) of the selected subject: the scores over time against the pass line, the
 // last ten exams, the pass rate of the last five and the chapters where most points were lost.
-// The chart is made the first time there is a history to draw.
+// The chart is made the first time there is a history to draw (from libKvChart.so: ScoreChart.h).
 #include "LearnerRecord.h"
+#include "ScoreChart.h"
 
 #include <QWidget>
+#include <memory>
 #include <vector>
 
-class QChart;
-class QChartView;
 class QLabel;
-class QLineSeries;
 class QTableWidget;
-class QValueAxis;
 
 // What the page shows, read from the database.
 struct THistoryView {
@@ -28,6 +26,7 @@ class TExamHistoryPage : public QWidget {
     Q_OBJECT
 public:
     explicit TExamHistoryPage(QWidget* parent = nullptr);
+    ~TExamHistoryPage() override;
 
     // Reads the history of the selected subject and shows it; a failing read shows the empty line.
     void Reload();
@@ -36,14 +35,12 @@ public:
     QLabel* lblTitle = nullptr;
     QLabel* lblSummary = nullptr;
     QLabel* lblEmpty = nullptr;
-    QWidget* content = nullptr;      // chart, table and chapters; hidden while the history is empty
-    QChartView* chartView = nullptr; // made on the first history to draw
-    QLineSeries* scores = nullptr;
-    QLineSeries* passLine = nullptr;
+    QWidget* content = nullptr;         // chart, table and chapters; hidden while the history is empty
+    std::unique_ptr<IScoreChart> chart; // made on the first history to draw
+    QLabel* lblNoChart = nullptr;       // in its place when the chart library is missing
     QTableWidget* tblLast = nullptr;
     QLabel* lblWorst = nullptr;
 
 private:
     void makeChart();
-    QValueAxis* axisX_ = nullptr;
 };

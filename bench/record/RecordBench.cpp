@@ -13,7 +13,6 @@
 #include "uProc.h"
 
 #include <QApplication>
-#include <QLineSeries>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -160,7 +159,7 @@ void BM_HistoryPage(benchmark::State& state) {
         Settle();
         ts.repaint();
     }
-    state.counters["points"] = page->scores ? page->scores->count() : 0;
+    state.counters["points"] = page->chart ? page->chart->Scores().size() : 0;
 }
 BENCHMARK(BM_HistoryPage)->Unit(benchmark::kMillisecond);
 

@@ -11,11 +11,9 @@
 #include "uPathBar.h"
 #include "uQuestionPage.h"
 
-#include <QChartView>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -96,7 +94,7 @@ TEST_F(LearnerPages, AnEmptyBookAndAnEmptyHistorySayWhatWillComeThere) {
     ASSERT_NE(frm->historyPage, nullptr);
     EXPECT_TRUE(frm->historyPage->lblEmpty->isVisible());
     EXPECT_FALSE(frm->historyPage->content->isVisible());
-    EXPECT_EQ(frm->historyPage->chartView, nullptr) << "no empty chart";
+    EXPECT_EQ(frm->historyPage->chart, nullptr) << "no empty chart";
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
@@ -180,13 +178,16 @@ TEST_F(LearnerPages, TheHistoryShowsTheScoresTheLastTenThePassRateAndTheWorstCha
     ASSERT_TRUE(SaveExamRecord(dm->adocLocal, four, {}));
     frm->tb2d->click();
     TExamHistoryPage& h = *frm->historyPage;
-    ASSERT_NE(h.chartView, nullptr);
-    EXPECT_TRUE(h.chartView->isVisible());
-    ASSERT_EQ(h.scores->count(), 12);
-    EXPECT_EQ(h.scores->at(0), QPointF(1, 70));
-    EXPECT_EQ(h.scores->at(11), QPointF(12, 92));
-    EXPECT_EQ(h.passLine->at(0).y(), 90);
-    EXPECT_EQ(h.passLine->at(1), QPointF(12, 90));
+    ASSERT_NE(h.chart, nullptr) << "the chart library beside the program";
+    EXPECT_TRUE(h.chart->Widget()->isVisible());
+    const QList<QPointF> scores = h.chart->Scores();
+    ASSERT_EQ(scores.size(), 12);
+    EXPECT_EQ(scores.at(0), QPointF(1, 70));
+    EXPECT_EQ(scores.at(11), QPointF(12, 92));
+    const QList<QPointF> passLine = h.chart->PassLine();
+    ASSERT_EQ(passLine.size(), 2);
+    EXPECT_EQ(passLine.at(0).y(), 90);
+    EXPECT_EQ(passLine.at(1), QPointF(12, 90));
     ASSERT_EQ(h.tblLast->rowCount(), 10);
     EXPECT_EQ(h.tblLast->item(0, 0)->text(), QStringLiteral("2026-12-12 09:00")) << "newest first";
     EXPECT_EQ(h.tblLast->item(0, 1)->text(), QStringLiteral("92分"));
@@ -206,7 +207,7 @@ TEST_F(LearnerPages, TheHistoryShowsTheScoresTheLastTenThePassRateAndTheWorstCha
     EXPECT_LE(h.tblLast->mapTo(frm->pcMain, QPoint(0, h.tblLast->height())).y(), frm->pcMain->height());
 
     // The same page again after one more exam: the chart is reused, not made again.
-    QChartView* chart = h.chartView;
+    QWidget* chart = h.chart->Widget();
     TExamRecord x;
     x.taken = start.addDays(20);
     x.score = 100;
@@ -214,8 +215,8 @@ TEST_F(LearnerPages, TheHistoryShowsTheScoresTheLastTenThePassRateAndTheWorstCha
     ASSERT_TRUE(SaveExamRecord(dm->adocLocal, x, {}));
     frm->tb1e->click();
     frm->tb2d->click();
-    EXPECT_EQ(h.chartView, chart);
-    EXPECT_EQ(h.scores->count(), 13);
+    EXPECT_EQ(h.chart->Widget(), chart);
+    EXPECT_EQ(h.chart->Scores().size(), 13);
 }
 
 TEST(UsedTimeText, MinutesAndSeconds) {
