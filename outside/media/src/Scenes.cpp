@@ -715,6 +715,11 @@ QImage DrawMovieFrame(int movie, int frame) {
         Movie5,
         Movie6,             // a01..a06, above
         MovieZebraCrossing, // a07.., MoviesTraffic.h
+        MovieSchoolBus,
+        MovieAmbulance,
+        MovieRoundabout,
+        MovieMountainRoad,
+        MovieLevelCrossing,
     };
     if (movie < 1 || movie > int(std::size(movies)) || !movies[movie - 1]) return {}; // a gap: no movie
     const double t = double(frame) / kMovieFps;
