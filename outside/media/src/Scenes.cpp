@@ -1,6 +1,7 @@
 #include "Scenes.h"
 
 #include "Lights.h"
+#include "MoviesHazard.h"
 #include "MoviesTraffic.h"
 #include "Paint.h"
 #include "Pictograms.h"
@@ -721,9 +722,11 @@ QImage DrawMovieFrame(int movie, int frame) {
         MovieMountainRoad,
         MovieLevelCrossing,
     };
-    if (movie < 1 || movie > int(std::size(movies)) || !movies[movie - 1]) return {}; // a gap: no movie
+    MovieDraw draw = movie >= 1 && movie <= int(std::size(movies)) ? movies[movie - 1] : nullptr;
+    if (!draw) draw = HazardMovie(movie); // a13..a18, MoviesHazard.h
+    if (!draw) return {};                 // a gap: no movie
     const double t = double(frame) / kMovieFps;
-    return Render(kGrass, [&](QPainter& p) { movies[movie - 1](p, t); });
+    return Render(kGrass, [&](QPainter& p) { draw(p, t); });
 }
 
 } // namespace media

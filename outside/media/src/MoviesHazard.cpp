@@ -1,0 +1,392 @@
+#include "MoviesHazard.h"
+
+#include "Lights.h"
+#include "Paint.h"
+#include "Signs.h"
+#include "Vehicles.h"
+
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QtMath>
+#include <cmath>
+#include <initializer_list>
+
+namespace media {
+
+namespace {
+
+constexpr double W = 480, H = 300;
+const QRectF kFrame(0, 0, W, H);
+const QColor kLine(0xF4, 0xF4, 0xF0);
+const QColor kYellowLine(0xF2, 0xC0, 0x2A);
+const QColor kPanel(0x16, 0x1A, 0x21);
+const QColor kLampOff(0x40, 0x46, 0x50);
+
+double Clamp01(double v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+double Ease(double v) {
+    v = Clamp01(v);
+    return v * v * (3 - 2 * v);
+}
+bool Flash(double t, double rate = 4) {
+    return int(t * rate) % 2 == 0;
+}
+
+void Caption(QPainter& p, const QString& text) {
+    Badge(p, QRectF(10, H - 38, W - 20, 30), 8, QColor(0, 0, 0, 150), text, Sans(17, true), Qt::white);
+}
+
+// Amber lamps of a car drawn by DrawCarTop at pos, at offsets in the car's own frame.
+void Blinkers(QPainter& p, QPointF pos, double heading, std::initializer_list<QPointF> lamps) {
+    p.save();
+    p.translate(pos);
+    p.rotate(heading);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF, 0xB0, 0x10));
+    for (QPointF c : lamps)
+        p.drawEllipse(c, 5, 5);
+    p.restore();
+}
+
+// The four corner lamps of a top-view car of the given length: the hazard lamps.
+void HazardLamps(QPainter& p, QPointF pos, double heading, double length) {
+    const double x = 0.24 * length, y = 0.48 * length;
+    Blinkers(p, pos, heading, {QPointF(-x, -y), QPointF(x, -y), QPointF(-x, y), QPointF(x, y)});
+}
+
+// A strip of instrument lamps and a read-out (speed, gear) at the bottom of the picture.
+struct Lamp {
+    Light light;
+    QColor colour; // the lit colour, or kLampOff
+};
+void InstrumentStrip(QPainter& p, double left, std::initializer_list<Lamp> lamps, const QString& readout,
+                     double readoutWidth = 104) {
+    const double width = 14 + 38 * double(lamps.size()) + readoutWidth;
+    p.setPen(Qt::NoPen);
+    p.setBrush(kPanel);
+    p.drawRoundedRect(QRectF(left, 214, width, 44), 10, 10);
+    double x = left + 12;
+    for (const Lamp& l : lamps) {
+        DrawLightSymbol(p, l.light, QRectF(x, 220, 32, 32), l.colour, kPanel);
+        x += 38;
+    }
+    if (!readout.isEmpty()) TextIn(p, QRectF(x, 214, readoutWidth, 44), readout, Sans(19, true), Qt::white);
+}
+
+QString Kmh(double speed) {
+    return QString::number(std::lround(speed)) + " km/h";
+}
+
+// ---- the driver's view: a straight road seen in perspective, distances in metres ----
+
+struct Road {
+    double horizon = 128, vanishX = 240;
+    double nearZ = 5;     // distance shown at the bottom edge
+    double nearPpm = 110; // pixels per metre across the road at the bottom edge
+    double Ppm(double z) const { return nearPpm * nearZ / z; }
+    double eye() const { return (H - horizon) / nearPpm; } // the eye's height above the road
+    // A point lateral metres right of the eye, height metres above the road, z metres ahead.
+    QPointF At(double lateral, double z, double height = 0) const {
+        return {vanishX + lateral * Ppm(z), horizon + (eye() - height) * Ppm(z)};
+    }
+    QPolygonF Quad(double l0, double l1, double z0, double z1) const {
+        return QPolygonF({At(l0, z0), At(l1, z0), At(l1, z1), At(l0, z1)});
+    }
+};
+
+constexpr double kNear = 3.6, kFar = 4000; // what the road polygons span (beyond the bottom edge)
+
+// A marking line at lateral centre: solid, or dashes of dash metres every period metres, moved
+// back by travelled metres so that the road seems to pass under the car.
+void RoadLine(QPainter& p, const Road& r, double lateral, const QColor& colour, double travelled = 0,
+              double dash = 0, double period = 0) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    const double w = 0.15;
+    if (dash <= 0) {
+        p.drawPolygon(r.Quad(lateral - w / 2, lateral + w / 2, kNear, kFar));
+        return;
+    }
+    const double phase = std::fmod(travelled, period);
+    for (double z0 = -phase; z0 < 600; z0 += period) {
+        const double a = qMax(z0, kNear), b = z0 + dash;
+        if (b <= a) continue;
+        p.drawPolygon(r.Quad(lateral - w / 2, lateral + w / 2, a, b));
+    }
+}
+
+// Ground, road surface, a yellow dashed centre line and white edge lines of a two-lane road with
+// one lane each way (our lane from -1.75 to 1.75 m, the oncoming one to its left).
+void TwoWayRoad(QPainter& p, const Road& r, const QColor& sky0, const QColor& sky1, const QColor& ground,
+                const QColor& asphalt, const QColor& white, const QColor& yellow, double travelled) {
+    p.fillRect(QRectF(0, 0, W, r.horizon + 1), Vertical(0, r.horizon, sky0, sky1));
+    p.fillRect(QRectF(0, r.horizon, W, H - r.horizon), ground);
+    p.setPen(Qt::NoPen);
+    p.setBrush(asphalt);
+    p.drawPolygon(r.Quad(-5.6, 2.1, kNear, kFar));
+    RoadLine(p, r, -1.75, yellow, travelled, 4, 10);
+    RoadLine(p, r, -5.25, white);
+    RoadLine(p, r, 1.75, white);
+}
+
+// Posts with reflectors along both edges every 40 m; they glint where lit within litTo metres.
+void EdgePosts(QPainter& p, const Road& r, double travelled, double litTo) {
+    const double phase = std::fmod(travelled, 40);
+    for (double z = 200 - phase; z > kNear + 1; z -= 40) {
+        for (double lateral : {-6.4, 2.9}) {
+            const double s = r.Ppm(z);
+            const QPointF base = r.At(lateral, z);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x70, 0x74, 0x78));
+            p.drawRect(QRectF(base.x() - 0.06 * s, base.y() - 1.1 * s, 0.12 * s, 1.1 * s));
+            const bool lit = z < litTo && lateral > -6 ? true : z < litTo * 0.6;
+            p.setBrush(lit ? QColor(0xFF, 0xC0, 0x30) : QColor(0x50, 0x44, 0x30));
+            p.drawRect(QRectF(base.x() - 0.08 * s, base.y() - 1.0 * s, 0.16 * s, qMax(1.5, 0.18 * s)));
+        }
+    }
+}
+
+// Our headlights on the road: a cone of light to reach metres ahead, added to what is drawn.
+void Beam(QPainter& p, const Road& r, double reach, double spreadLeft, double spreadRight, int strength) {
+    p.save();
+    p.setCompositionMode(QPainter::CompositionMode_Screen);
+    p.setPen(Qt::NoPen);
+    const QPolygonF cone(
+        {r.At(-1.2, kNear), r.At(1.4, kNear), r.At(spreadRight, reach), r.At(spreadLeft, reach)});
+    p.setBrush(Vertical(r.At(0, reach).y(), H, QColor(90, 86, 60, 0), QColor(255, 246, 200, strength)));
+    p.drawPolygon(cone);
+    p.restore();
+}
+
+// ---- a13: night, an oncoming car on a road without street lights ----
+
+void MovieNightMeeting(QPainter& p, double t) {
+    const Road r;
+    const double travelled = 16 * t;
+    TwoWayRoad(p, r, QColor(0x04, 0x06, 0x12), QColor(0x12, 0x18, 0x2C), QColor(0x0C, 0x10, 0x0E),
+               QColor(0x16, 0x18, 0x1C), QColor(0x40, 0x42, 0x44), QColor(0x48, 0x3C, 0x18), travelled);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 230, 150));
+    QRandomGenerator rng(13);
+    for (int i = 0; i < 36; ++i)
+        p.drawEllipse(QPointF(rng.generateDouble() * W, rng.generateDouble() * 100), 0.9, 0.9);
+    // Dark tree line on the horizon: no street lights anywhere
+    p.setBrush(QColor(0x08, 0x0C, 0x0A));
+    QPainterPath trees;
+    trees.moveTo(0, r.horizon + 1);
+    for (int i = 0; i <= 48; ++i)
+        trees.lineTo(i * 10, r.horizon - 4 - 5 * std::abs(std::sin(i * 1.7)) - 3 * (i % 3));
+    trees.lineTo(W, r.horizon + 1);
+    p.drawPath(trees);
+
+    // The distance to the oncoming car falls; both drivers dip their lights at about 160 m.
+    const double d = 320 - 78 * t;
+    const bool ourHigh = d > 162, theirHigh = d > 152;
+    EdgePosts(p, r, travelled, ourHigh ? 150 : 16);
+    // The reach is drawn longer for the high beam and short for the low beam, as the eye sees it
+    if (ourHigh)
+        Beam(p, r, 220, -7, 7, 160);
+    else
+        Beam(p, r, 15, -2.4, 3.6, 190);
+
+    if (d > 6) {
+        const double s = r.Ppm(d);
+        const QPointF base = r.At(-3.5, d);
+        // Its own low beam lights its lane towards us once it is near
+        if (!theirHigh && d < 120) {
+            p.save();
+            p.setCompositionMode(QPainter::CompositionMode_Screen);
+            p.setPen(Qt::NoPen);
+            const double z1 = qMax(kNear, d - 35);
+            p.setBrush(
+                Vertical(r.At(0, d).y(), r.At(0, z1).y(), QColor(255, 246, 200, 90), QColor(80, 76, 50, 0)));
+            p.drawPolygon(r.Quad(-5.0, -2.0, z1, d));
+            p.restore();
+        }
+        DrawCarFront(p, base, 1.8 * s, QColor(0x30, 0x36, 0x44), true);
+        // Glare of its lamps: wide while on high beam
+        p.setPen(Qt::NoPen);
+        for (double side : {-0.68, 0.68}) {
+            const QPointF lamp(base.x() + side * s, base.y() - 0.55 * s);
+            const double radius = theirHigh ? 10 + 2600 / d : 4 + 0.5 * s;
+            p.setBrush(Glow(lamp, radius, QColor(255, 255, 235, theirHigh ? 235 : 200)));
+            p.drawEllipse(lamp, radius, radius);
+        }
+    }
+    // Distance read-out while the car is ahead
+    if (d > 6)
+        Badge(p, QRectF(10, 10, 170, 28), 6, QColor(0, 0, 0, 150),
+              QString("对向来车 约%1米").arg(qMax(10, int(std::lround(d / 10) * 10))), Sans(15, true),
+              Qt::white);
+    InstrumentStrip(p, 130,
+                    {{Light::HighBeam, ourHigh ? kLampBlue : kLampOff},
+                     {Light::LowBeam, ourHigh ? kLampOff : kLampGreen}},
+                    Kmh(60 - 15 * Ease((t - 2.2) / 1.2)));
+    Caption(p, t < 1.6 ? "夜间在没有路灯的道路上行驶" : (d > 40 ? "前方有对向来车驶近" : "与对向来车交会"));
+}
+
+// ---- a14: heavy rain on a wet road ----
+
+void MovieHeavyRain(QPainter& p, double t) {
+    const Road r;
+    const double slow = Ease((t - 0.9) / 2.0);
+    const double speed = 70 - 30 * slow;
+    const double travelled = 12 * t - 4 * t * slow;
+    TwoWayRoad(p, r, QColor(0x4E, 0x56, 0x60), QColor(0x8A, 0x92, 0x9C), QColor(0x4E, 0x6A, 0x4A),
+               QColor(0x3C, 0x42, 0x4A), QColor(0xC8, 0xCC, 0xCC), QColor(0xC8, 0xA0, 0x30), travelled);
+    // Water on the road: lighter sheen patches that pass under the car
+    p.setPen(Qt::NoPen);
+    const double phase = std::fmod(travelled, 18);
+    for (double z = 120 - phase; z > kNear; z -= 18) {
+        p.setBrush(QColor(0xA8, 0xB4, 0xC0, 70));
+        const QPointF c = r.At(std::fmod(z * 0.37, 2.4) - 1.0, z);
+        p.drawEllipse(c, 1.4 * r.Ppm(z), 0.25 * r.Ppm(z));
+    }
+    // The car ahead in our lane, its rear lamps on, throwing up spray; the gap grows as we slow.
+    const double gap = 9 + 8 * slow;
+    const double s = r.Ppm(gap);
+    const QPointF base = r.At(0, gap);
+    // Reflection of its lamps on the wet road
+    for (double side : {-0.7, 0.7}) {
+        p.setBrush(Vertical(base.y(), base.y() + 0.9 * s, QColor(255, 70, 60, 90), QColor(255, 70, 60, 0)));
+        p.drawRect(QRectF(base.x() + side * s - 0.1 * s, base.y(), 0.2 * s, 0.9 * s));
+    }
+    DrawCarRear(p, base, 1.8 * s, QColor(0x2F, 0x78, 0xD8), true);
+    for (double side : {-0.62, 0.62}) { // spray from the rear wheels
+        const QPointF c(base.x() + side * s, base.y() - 0.12 * s);
+        p.setBrush(Glow(c, 0.75 * s, QColor(235, 238, 242, 150)));
+        p.drawEllipse(c, 0.75 * s, 0.75 * s);
+    }
+    // The rain: a grey veil and streaks falling steadily across the picture
+    p.fillRect(kFrame, QColor(186, 194, 204, 90));
+    // Whole-pixel steps from frame to frame keep the streaks cheap to encode.
+    QRandomGenerator rain(1400);
+    const int frame = int(std::lround(t * 12)) / 2 * 2;
+    p.setPen(QPen(QColor(225, 232, 240, 120), 1.4));
+    for (int i = 0; i < 32; ++i) {
+        const int x0 = int(rain.bounded(int(W) + 120)), y0 = int(rain.bounded(int(H) + 40));
+        const int fall = y0 + frame * 12, y = fall % (int(H) + 40) - 20;
+        const int x = (x0 - frame * 3 + (fall / (int(H) + 40)) * 37) % (int(W) + 120) - 20;
+        p.drawLine(QPointF(x, y), QPointF(x - 6.5, y + 26));
+    }
+    InstrumentStrip(p, 150, {{Light::LowBeam, kLampGreen}, {Light::Position, kLampGreen}}, Kmh(speed));
+    Caption(p,
+            t < 1.4 ? "大雨天气，路面积水湿滑" : (t < 2.8 ? "前车溅起水雾，视线受阻" : "雨势未减，路面湿滑"));
+}
+
+// ---- top views ----
+
+// A person seen from above: shoulders and head.
+void PersonTop(QPainter& p, QPointF c, const QColor& shirt) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(shirt);
+    p.drawEllipse(c, 11, 7);
+    p.setBrush(QColor(0x3A, 0x2A, 0x20));
+    p.drawEllipse(c, 5.5, 5.5);
+}
+
+// The red warning triangle standing on the road, seen as the driver behind would see it.
+void WarningTriangle(QPainter& p, QPointF base, double side) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xE8, 0x20, 0x1C));
+    p.drawPath(RoundedTriangle(base - QPointF(0, side * 0.29), side, side * 0.06));
+    p.setBrush(QColor(0xFF, 0xF0, 0xE0));
+    p.drawPath(RoundedTriangle(base - QPointF(0, side * 0.29), side * 0.5, side * 0.03));
+}
+
+// ---- a15: a breakdown on the expressway ----
+
+void MovieExpresswayBreakdown(QPainter& p, double t) {
+    // Traffic drives to the right; the lanes lie from the central reserve at the top to the
+    // emergency lane and the guardrail at the bottom.
+    const QColor asphalt(0x5A, 0x60, 0x6A);
+    p.fillRect(kFrame, QColor(0x7C, 0xB8, 0x62));
+    p.setPen(Qt::NoPen);
+    p.setBrush(asphalt);
+    p.drawRect(QRectF(0, 0, W, 12));   // the other carriageway
+    p.drawRect(QRectF(0, 38, W, 186)); // three lanes and the emergency lane
+    p.setBrush(QColor(0x6E, 0x9E, 0x5A));
+    p.drawRect(QRectF(0, 12, W, 26)); // central reserve
+    p.setBrush(QColor(0xB8, 0xBC, 0xC2));
+    p.drawRect(QRectF(0, 16, W, 3));
+    p.drawRect(QRectF(0, 31, W, 3));
+    p.setBrush(kYellowLine);
+    p.drawRect(QRectF(0, 41, W, 3)); // left edge line
+    p.setBrush(kLine);
+    for (double y : {89.0, 137.0})
+        for (double x = 0; x < W; x += 110)
+            p.drawRect(QRectF(x, y, 48, 3)); // lane lines
+    p.drawRect(QRectF(0, 183, W, 4));        // right edge line: beyond it the emergency lane
+    if (t < 2.8)
+        TextIn(p, QRectF(12, 190, 120, 26), "应急车道", Sans(14, true), Qt::white,
+               Qt::AlignLeft | Qt::AlignVCenter);
+    // The guardrail along the outer edge
+    p.setBrush(QColor(0x9A, 0xA0, 0xA8));
+    p.drawRect(QRectF(0, 226, W, 6));
+    p.setBrush(QColor(0x6A, 0x70, 0x78));
+    for (double x = 8; x < W; x += 80)
+        p.drawRect(QRectF(x, 224, 4, 10));
+    // Traffic keeps passing in the three lanes
+    p.setPen(Qt::NoPen);
+    // (whole pixels a frame, which the encoder follows cheaply)
+    const int frame = int(std::lround(t * 12));
+
+    DrawTruckTop(p, QPointF(250 + 12 * frame, 113), 90, 100, QColor(0x2F, 0x6E, 0xD0),
+                 QColor(0xE8, 0xA0, 0x30));
+    if (frame > 21) DrawCarTop(p, QPointF(-60 + 20 * (frame - 22), 161), 90, 56, QColor(0xE8, 0xE8, 0xE8));
+    // Our car: hazard lamps on, slows down and moves over into the emergency lane
+    const double u = Clamp01(t / 1.7);
+    const double x = 60 + 330 * (1 - (1 - u) * (1 - u));
+    const double over = Ease((t - 0.4) / 0.9);
+    const QPointF pos(x, 161 + 44 * over);
+    const double heading = 90 + 14 * std::sin(M_PI * Clamp01((t - 0.4) / 0.9));
+    DrawCarTop(p, pos, heading, 58, QColor(0xE0, 0x3A, 0x3A), t < 1.7);
+    if (t > 0.2 && Flash(t)) HazardLamps(p, pos, heading, 58);
+    // The people leave the car on its right side and climb over the guardrail; the driver
+    // carries the warning triangle back against the traffic.
+    if (t > 1.8) {
+        const double a = Ease((t - 1.8) / 0.6);
+        PersonTop(p, QPointF(392, 222 + 26 * a), QColor(0x3A, 0x8A, 0xD8));
+        PersonTop(p, QPointF(372, 222 + 28 * a), QColor(0x40, 0xA0, 0x60));
+    }
+    const double tri = 52;
+    if (t > 1.8) {
+        const double walk = Ease((t - 1.8) / 1.0), down = Ease((t - 3.0) / 0.5);
+        const QPointF driver(352 - (352 - tri - 10) * walk + 22 * down, 214 + 34 * down);
+        PersonTop(p, driver, QColor(0xE8, 0x8A, 0x20));
+        if (t < 2.8) WarningTriangle(p, driver + QPointF(-10, 2), 12);
+    }
+    if (t >= 2.8) {
+        WarningTriangle(p, QPointF(tri, 218), 20);
+        p.setPen(QPen(Qt::white, 1.5));
+        p.drawLine(QPointF(tri + 14, 197), QPointF(334, 197));
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({{tri + 12, 197}, {tri + 20, 193}, {tri + 20, 201}}));
+        p.drawPolygon(QPolygonF({{336, 197}, {328, 193}, {328, 201}}));
+        Badge(p, QRectF(150, 188, 112, 18), 4, QColor(0x2A, 0x30, 0x38), "150米以外", Sans(12, true),
+              Qt::white);
+    }
+    if (t > 3.1)
+        Badge(p, QRectF(300, 238, 130, 22), 6, QColor(0xE0, 0x20, 0x20), "拨打122报警", Sans(13, true),
+              Qt::white);
+    Caption(p, t < 1.7 ? "高速公路上行驶的车辆发生故障" : (t < 3.1 ? "故障车停在应急车道内" : "等待救援"));
+}
+
+} // namespace
+
+MovieDraw HazardMovie(int number) {
+    switch (number) {
+    case 13:
+        return MovieNightMeeting;
+    case 14:
+        return MovieHeavyRain;
+    case 15:
+        return MovieExpresswayBreakdown;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace media
