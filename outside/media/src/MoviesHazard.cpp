@@ -10,6 +10,7 @@
 #include <QtMath>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 namespace media {
 
@@ -374,6 +375,305 @@ void MovieExpresswayBreakdown(QPainter& p, double t) {
     Caption(p, t < 1.7 ? "高速公路上行驶的车辆发生故障" : (t < 3.1 ? "故障车停在应急车道内" : "等待救援"));
 }
 
+// ---- a16: entering a tunnel ----
+
+// The opening of the portal (an arch over both lanes) on the plane z metres ahead.
+QPainterPath TunnelArch(const Road& r, double z) {
+    QPainterPath arch;
+    arch.moveTo(r.At(-6.2, z, 0));
+    arch.lineTo(r.At(-6.2, z, 4.6));
+    arch.cubicTo(r.At(-6.2, z, 6.6), r.At(2.7, z, 6.6), r.At(2.7, z, 4.6));
+    arch.lineTo(r.At(2.7, z, 0));
+    arch.closeSubpath();
+    return arch;
+}
+
+// Inside the tunnel from z0 metres on: lit walls, the ceiling with two rows of lamps, the road
+// with a solid lane line (no lane changes inside).
+void TunnelInside(QPainter& p, const Road& r, double z0, double travelled) {
+    const double far = 900;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2A, 0x2C, 0x30));
+    p.drawPolygon(
+        QPolygonF({r.At(-6.2, z0, 6.4), r.At(2.7, z0, 6.4), r.At(2.7, far, 6.4), r.At(-6.2, far, 6.4)}));
+    p.setBrush(QColor(0x9C, 0x9A, 0x90));
+    for (double side : {-6.2, 2.7})
+        p.drawPolygon(
+            QPolygonF({r.At(side, z0, 0), r.At(side, z0, 6.4), r.At(side, far, 6.4), r.At(side, far, 0)}));
+    p.setBrush(QColor(0x3E, 0x42, 0x48));
+    p.drawPolygon(r.Quad(-6.2, 2.7, z0, far));
+    p.setBrush(QColor(0xC8, 0xC8, 0xC4));
+    for (double lateral : {-5.25, -1.75, 1.75})
+        p.drawPolygon(r.Quad(lateral - 0.075, lateral + 0.075, z0, far));
+    // The distance fades into the dark
+    p.setBrush(QColor(0x1A, 0x1C, 0x20, 150));
+    p.drawPolygon(
+        QPolygonF({r.At(-6.2, 260, 6.4), r.At(2.7, 260, 6.4), r.At(2.7, 260, 0), r.At(-6.2, 260, 0)}));
+    const double phase = std::fmod(travelled, 12);
+    for (double z = z0 + 12 - std::fmod(z0 + phase, 12); z < 130; z += 12) {
+        for (double lateral : {-5.4, 1.9}) {
+            const QPointF c = r.At(lateral, z, 6.1);
+            const double s = r.Ppm(z);
+            p.setBrush(QColor(0xFF, 0xF4, 0xC8));
+            p.drawRect(QRectF(c.x() - 0.5 * s, c.y() - 0.08 * s, 1.0 * s, qMax(1.0, 0.16 * s)));
+        }
+    }
+}
+
+void MovieTunnel(QPainter& p, double t) {
+    Road r;
+    r.horizon = 118;
+    const double slow = Ease((t - 0.6) / 1.6);
+    const double speed = 80 - 20 * slow;
+    const double travelled = 20 * t - 5 * t * slow;
+    const double portal = 112 - 36 * t; // metres to the portal
+    const double gap = 26;              // the car ahead, in our lane
+    const bool lights = t > 1.0;
+    const bool inside = portal < kNear + 0.4;
+    auto carAhead = [&] {
+        const QPointF base = r.At(0, gap);
+        DrawCarRear(p, base, 1.8 * r.Ppm(gap), QColor(0xE8, 0xE8, 0xE8), slow > 0.05 && slow < 0.95);
+        if (portal < gap) // its rear lamps, lit inside
+            for (double side : {-0.68, 0.68}) {
+                const QPointF lamp(base.x() + side * r.Ppm(gap), base.y() - 0.47 * r.Ppm(gap));
+                p.setBrush(Glow(lamp, 0.5 * r.Ppm(gap), QColor(255, 50, 40, 170)));
+                p.drawEllipse(lamp, 0.5 * r.Ppm(gap), 0.5 * r.Ppm(gap));
+            }
+    };
+    if (!inside) {
+        p.fillRect(QRectF(0, 0, W, r.horizon + 1),
+                   Vertical(0, r.horizon, QColor(0x6C, 0xA8, 0xE8), QColor(0xD0, 0xE6, 0xFA)));
+        p.fillRect(QRectF(0, r.horizon, W, H - r.horizon), QColor(0x78, 0xA8, 0x5C));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x5A, 0x60, 0x6A));
+        p.drawPolygon(r.Quad(-6.0, 2.5, kNear, portal));
+        p.setBrush(kYellowLine);
+        p.drawPolygon(r.Quad(-5.25 - 0.075, -5.25 + 0.075, kNear, portal));
+        p.setBrush(kLine);
+        p.drawPolygon(r.Quad(1.75 - 0.075, 1.75 + 0.075, kNear, portal));
+        // The lane line turns solid some way before the portal
+        const double solidFrom = qMax(kNear, portal - 60);
+        p.drawPolygon(r.Quad(-1.75 - 0.075, -1.75 + 0.075, solidFrom, portal));
+        const double phase = std::fmod(travelled, 15);
+        for (double z0 = -phase; z0 < solidFrom; z0 += 15) {
+            const double a = qMax(z0, kNear), b = qMin(z0 + 6, solidFrom);
+            if (b > a) p.drawPolygon(r.Quad(-1.75 - 0.075, -1.75 + 0.075, a, b));
+        }
+        // Through the opening: the inside of the tunnel
+        const QPainterPath arch = TunnelArch(r, portal);
+        p.save();
+        p.setClipPath(arch);
+        TunnelInside(p, r, portal, travelled);
+        if (gap > portal) carAhead();
+        p.restore();
+        // The hill and the portal's face around the opening
+        QPainterPath hill;
+        hill.moveTo(r.At(-80, portal, 0));
+        hill.cubicTo(r.At(-50, portal, 34), r.At(-10, portal, 30), r.At(10, portal, 26));
+        hill.cubicTo(r.At(40, portal, 22), r.At(60, portal, 14), r.At(90, portal, 0));
+        hill.closeSubpath();
+        p.setBrush(QColor(0x4E, 0x86, 0x46));
+        p.drawPath(hill.subtracted(arch));
+        QPainterPath face;
+        face.addPolygon(QPolygonF(
+            {r.At(-8.2, portal, 0), r.At(-8.2, portal, 8.6), r.At(4.7, portal, 8.6), r.At(4.7, portal, 0)}));
+        face.closeSubpath();
+        p.setBrush(QColor(0xC4, 0xC0, 0xB6));
+        p.drawPath(face.subtracted(arch));
+        const QPointF plate = r.At(-1.75, portal, 7.6);
+        const double s = r.Ppm(portal);
+        Badge(p, QRectF(plate.x() - 2.6 * s, plate.y() - 0.55 * s, 5.2 * s, 1.1 * s), 0.1 * s,
+              QColor(0x2A, 0x4E, 0x8A), "青山隧道", Sans(qMax(4.0, 0.8 * s), true), Qt::white);
+        // The tunnel warning sign and the no-overtaking sign on the right, before the portal
+        for (const auto& [name, before] : {std::pair<const char*, double>{"w27", 62}, {"p10", 28}}) {
+            const double z = portal - before;
+            if (z < kNear + 2) continue;
+            const double ss = r.Ppm(z);
+            const QPointF foot = r.At(3.6, z);
+            p.setBrush(QColor(0x8A, 0x90, 0x98));
+            p.drawRect(QRectF(foot.x() - 0.06 * ss, foot.y() - 2.6 * ss, 0.12 * ss, 2.6 * ss));
+            p.drawImage(QRectF(foot.x() - 0.9 * ss, foot.y() - 4.2 * ss, 1.8 * ss, 1.8 * ss),
+                        DrawSign(name, true));
+        }
+        if (gap <= portal) carAhead();
+    } else {
+        p.fillRect(kFrame, QColor(0x1A, 0x1C, 0x20));
+        TunnelInside(p, r, kNear, travelled);
+        carAhead();
+    }
+    if (lights) Beam(p, r, 24, -2.6, 3.4, inside ? 120 : 60);
+    InstrumentStrip(
+        p, 130,
+        {{Light::LowBeam, lights ? kLampGreen : kLampOff}, {Light::Position, lights ? kLampGreen : kLampOff}},
+        Kmh(speed));
+    Caption(p, t < 1.2 ? "前方道路进入隧道" : (inside ? "在隧道内跟车行驶" : "驶近隧道入口，前方有车"));
+}
+
+// ---- a17: hard braking on an icy road ----
+
+void MovieIcyRoad(QPainter& p, double t) {
+    // Top view, our car drives up the picture and the view follows it. Distances in pixels.
+    const double v0 = 160;
+    auto travelled = [&](double brakeAt, double decel, double tt) {
+        if (tt < brakeAt) return v0 * tt;
+        const double u = qMin(tt - brakeAt, v0 / decel);
+        return v0 * brakeAt + v0 * u - decel * u * u / 2;
+    };
+    const double ours = travelled(1.4, 58, t), ahead = 100 + travelled(1.0, 50, t);
+    const double ourSpeed = t < 1.4 ? v0 : qMax(0.0, v0 - 58 * (t - 1.4));
+    // The road: snow on both sides, packed snow and ice on the road, darker wheel tracks
+    p.fillRect(kFrame, QColor(0xEE, 0xF2, 0xF8));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xC6, 0xCE, 0xD8));
+    p.drawRect(QRectF(150, 0, 180, H));
+    p.setBrush(QColor(0x9A, 0xA4, 0xB0));
+    for (double x : {185.0, 205.0, 275.0, 295.0})
+        p.drawRect(QRectF(x - 4, 0, 8, H));
+    p.setBrush(QColor(0xDA, 0xE6, 0xF2)); // glazed ice patches passing by
+    const double shift = std::fmod(std::round(ours), 90);
+    for (double y = -90 + shift; y < H; y += 90) {
+        p.drawEllipse(QPointF(262, y + 20), 24, 9);
+        p.drawEllipse(QPointF(204, y + 62), 20, 7);
+    }
+    p.setBrush(kYellowLine);
+    const double dashShift = std::fmod(std::round(ours), 60);
+    for (double y = -60 + dashShift; y < H; y += 60)
+        p.drawRect(QRectF(238, y, 4, 24)); // centre line
+    p.setBrush(kLine);
+    p.drawRect(QRectF(152, 0, 3, H));
+    p.drawRect(QRectF(325, 0, 3, H));
+    // Snow banks and trees along the verges
+    const double treeShift = std::fmod(std::round(ours), 220);
+    for (double y = -220 + treeShift; y < H + 40; y += 220) {
+        for (double x : {60.0, 410.0}) {
+            p.setBrush(QColor(0x3C, 0x6E, 0x4A));
+            p.drawEllipse(QPointF(x, y), 22, 22);
+            p.setBrush(QColor(0xF8, 0xFA, 0xFF));
+            p.drawEllipse(QPointF(x - 5, y - 5), 13, 11);
+        }
+    }
+    // The car ahead slows down (brake lights), ours brakes hard later and slides
+    const double ourY = 196;
+    const double gapY = ahead - ours;
+    DrawCarTop(p, QPointF(285, std::round(ourY - gapY)), 0, 56, QColor(0x2F, 0x78, 0xD8), t > 1.0);
+    const double slide = Ease((t - 1.6) / 2.0);
+    const double heading = 32 * slide + (t > 1.6 ? 3 * std::sin((t - 1.6) * 7) * (1 - slide) : 0);
+    const QPointF pos(285 - 22 * slide, ourY);
+    DrawCarTop(p, pos, heading, 56, QColor(0xE0, 0x3A, 0x3A), t > 1.4);
+    if (t > 1.6) { // marks of the sliding tyres
+        p.setPen(QPen(QColor(0x70, 0x78, 0x84, 140), 3));
+        p.drawLine(QPointF(279, ourY + 80), pos + QPointF(-6, 24));
+        p.drawLine(QPointF(291, ourY + 80), pos + QPointF(6, 24));
+        p.setPen(Qt::NoPen);
+    }
+    Badge(p, QRectF(10, 10, 120, 30), 6, kPanel, Kmh(ourSpeed * 50 / v0), Sans(18, true), Qt::white);
+    Caption(p, t < 1.0 ? "冰雪路面上跟车行驶" : (t < 1.4 ? "前车减速" : "驾驶人用力踩下制动踏板"));
+}
+
+// ---- a18: brakes failing on a long downhill ----
+
+void MovieBrakeFailure(QPainter& p, double t) {
+    // Top view: downhill is up the picture; the escape ramp leaves on the right. The view follows
+    // the car until the ramp is in sight (whole pixels a frame), then holds while the car turns in.
+    const int frame = int(std::lround(t * 12));
+    const double follow = 1.8;
+    const double scroll = -12.0 * qMax(0, int(follow * 12) - frame);
+    p.fillRect(kFrame, QColor(0x7C, 0xB0, 0x5E));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x5A, 0x60, 0x6A));
+    p.drawRect(QRectF(170, 0, 160, H));
+    p.setBrush(kYellowLine);
+    for (double y = std::fmod(-scroll, 50) - 50; y < H; y += 50)
+        p.drawRect(QRectF(248, y, 4, 24)); // centre line
+    p.setBrush(kLine);
+    p.drawRect(QRectF(172, 0, 3, H));
+    p.save();
+    p.translate(0, scroll);
+    const QPointF rampStart(300, 215), dir(0.484, -0.875), across(0.875, 0.484);
+    // The ramp: asphalt at its mouth, then a long bed of loose gravel
+    auto strip = [&](double from, double to, double half) {
+        return QPolygonF({rampStart + dir * from - across * half, rampStart + dir * from + across * half,
+                          rampStart + dir * to + across * half, rampStart + dir * to - across * half});
+    };
+    p.setBrush(QColor(0x5A, 0x60, 0x6A));
+    p.drawPolygon(strip(-30, 80, 30));
+    p.drawPolygon(QPolygonF({{330, 250}, {330, 150}, {rampStart + dir * 40 + across * 30}}));
+    p.setBrush(QColor(0xB0, 0x8E, 0x62));
+    p.drawPolygon(strip(80, 360, 30));
+    QRandomGenerator gravel(18);
+    p.setBrush(QColor(0x8A, 0x6C, 0x48));
+    for (int i = 0; i < 80; ++i) {
+        const QPointF c = rampStart + dir * (82 + gravel.generateDouble() * 270) +
+                          across * ((gravel.generateDouble() - 0.5) * 54);
+        p.drawEllipse(c, 2, 2);
+    }
+    // The right edge line opens to the ramp
+    p.setBrush(kLine);
+    p.drawRect(QRectF(326, -400, 3, 510));
+    p.drawRect(QRectF(326, 252, 3, 400));
+    p.setPen(QPen(kLine, 3));
+    p.drawLine(rampStart - dir * 30 - across * 30, rampStart + dir * 360 - across * 30);
+    p.drawLine(QPointF(327, 252), rampStart + dir * 360 + across * 30);
+    p.setPen(Qt::NoPen);
+    // Signs on the right verge: the downhill warning and the board pointing to the ramp
+    p.drawImage(QRectF(404, 222, 40, 40), DrawSign("w12", true));
+    p.drawImage(QRectF(404, 452, 40, 40), DrawSign("w12", true));
+    p.setBrush(QColor(0x1E, 0x4E, 0xA8));
+    p.drawRoundedRect(QRectF(352, 150, 116, 40), 4, 4);
+    TextIn(p, QRectF(356, 150, 80, 40), "避险车道", Sans(15, true), Qt::white);
+    p.setPen(RoundPen(Qt::white, 3));
+    p.drawLine(QPointF(442, 182), QPointF(458, 160));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({{462, 154}, {462, 166}, {452, 160}}));
+    p.restore();
+    // Our car: in the lane while the view follows, then into the ramp and to a stop in the gravel
+    const QPointF p0(290, 240), p1(290, 204), p2 = rampStart + dir * 40;
+    const double bend = 72, gravelAt = bend + 40, stopAt = 210, v = 144;
+    double s = 0;
+    if (t > follow) {
+        const double tt = t - follow, tGravel = gravelAt / v;
+        if (tt < tGravel) {
+            s = v * tt;
+        } else {
+            const double decel = v * v / (2 * (stopAt - gravelAt));
+            const double u = qMin(tt - tGravel, v / decel);
+            s = gravelAt + v * u - decel * u * u / 2;
+        }
+    }
+    QPointF pos;
+    double heading = 0;
+    if (s < bend) {
+        const double b = s / bend;
+        pos = (1 - b) * (1 - b) * p0 + 2 * (1 - b) * b * p1 + b * b * p2;
+        const QPointF d = 2 * (1 - b) * (p1 - p0) + 2 * b * (p2 - p1);
+        heading = qRadiansToDegrees(std::atan2(d.x(), -d.y()));
+    } else {
+        pos = p2 + dir * (s - bend);
+        heading = qRadiansToDegrees(std::atan2(dir.x(), -dir.y()));
+    }
+    DrawCarTop(p, pos, heading, 56, QColor(0xE0, 0x3A, 0x3A));
+    if (t > follow && Flash(t)) HazardLamps(p, pos, heading, 56);
+    // The driver's panel: brake warning, the gear as the driver shifts down, the parking brake
+    const int gear = t < 0.5 ? 5 : (t < 1.0 ? 4 : (t < 1.5 ? 3 : 2));
+    const double pulled = Ease((t - 1.2) / 1.8);
+    const double speed =
+        s < gravelAt ? 70 - 18 * Ease(t / 2.4) : 52 * (1 - (s - gravelAt) / (stopAt - gravelAt));
+    p.setBrush(kPanel);
+    p.drawRoundedRect(QRectF(8, 8, 150, 150), 10, 10);
+    DrawLightSymbol(p, Light::BrakeFault, QRectF(18, 16, 36, 36), t > 0.3 ? kLampRed : kLampOff, kPanel);
+    DrawLightSymbol(p, Light::ParkingBrake, QRectF(62, 16, 36, 36), pulled > 0 ? kLampRed : kLampOff, kPanel);
+    TextIn(p, QRectF(14, 54, 140, 28), QString("挡位 %1").arg(gear), Sans(20, true), Qt::white);
+    TextIn(p, QRectF(14, 82, 140, 28), Kmh(qMax(0.0, speed)), Sans(20, true), Qt::white);
+    TextIn(p, QRectF(14, 112, 140, 14), "驻车制动", Sans(11, true), QColor(0xC0, 0xC6, 0xD0));
+    p.setBrush(kLampOff);
+    p.drawRoundedRect(QRectF(20, 132, 126, 12), 4, 4);
+    p.setBrush(kLampAmber);
+    if (pulled > 0) p.drawRoundedRect(QRectF(20, 132, 126 * pulled, 12), 4, 4);
+    Caption(p, t < 1.0 ? "长下坡路段，制动踏板突然失效"
+                       : (t < 2.2 ? "车速难以控制，前方右侧设有避险车道" : "车辆驶入避险车道"));
+}
+
 } // namespace
 
 MovieDraw HazardMovie(int number) {
@@ -384,6 +684,12 @@ MovieDraw HazardMovie(int number) {
         return MovieHeavyRain;
     case 15:
         return MovieExpresswayBreakdown;
+    case 16:
+        return MovieTunnel;
+    case 17:
+        return MovieIcyRoad;
+    case 18:
+        return MovieBrakeFailure;
     default:
         return nullptr;
     }
