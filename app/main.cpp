@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QImage>
+#include <fontconfig/fontconfig.h>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<TdmMain> dm;
     // Read once here, before two threads ask for them.
     Deployment();
+    // The font configuration is read on a thread of its own while the application object connects
+    // to the desktop: the window's first text would otherwise wait for it.
+    std::thread fontConfiguration([] { FcInit(); });
     std::thread opener([&dm, &startupBoxes] {
         dm = std::make_unique<TdmMain>();
         startupBoxes.OpenFinished(dm->adocLocal.Connected());
@@ -79,6 +83,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     SetUpApplication();
+    fontConfiguration.join(); // before the first text is measured
     // Building the window reads no table and shows no box, so it need not wait for the database;
     // it is shown only once the database is open.
     // The pages the first window does not show are built once it has been painted.
