@@ -343,7 +343,13 @@ TEST_F(TrayWindow, IconMenuAndDialog) {
     EXPECT_TRUE(MainShown());
     // Asked for centred on the main window; the window manager has the last word while the main
     // window is still coming back from the minimised state, so only "on it" is required here.
-    const QRect d = Geometry(dialog), w = Geometry(x.Window());
+    // The main window's place is read again until the window manager has settled it.
+    QRect d = Geometry(dialog), w = Geometry(x.Window());
+    for (int i = 0; i < 50 && !w.intersects(d); ++i) {
+        QThread::msleep(100);
+        d = Geometry(dialog);
+        w = Geometry(x.Window());
+    }
     EXPECT_TRUE(w.intersects(d)) << "on the main window";
     EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(d));
     const QImage shot = x.Shot(QStringLiteral("key-dialog"), dialog);
