@@ -29,25 +29,27 @@ const QColor kYellowLine(0xF2, 0xC0, 0x2A);
 struct View {
     double horizon = 120; // y of the horizon
     double vanishX = 240;
+    double roadX = 240; // middle of the road at the bottom edge: off 240 when we drive in one lane
 };
 
-// Driver's view: sky, fields and a straight road of the given width at the bottom edge.
+// Driver's view: sky, fields and a straight road of the given width at the bottom edge. A two-way
+// road gets a yellow centre line; lanes of one direction are parted by white dashes.
 void DriverView(QPainter& p, const View& v, const QColor& skyTop, const QColor& skyBottom,
-                const QColor& ground, double roadBottomWidth, int lanes) {
+                const QColor& ground, double roadBottomWidth, int lanes, bool twoWay = false) {
     p.fillRect(QRectF(0, 0, W, v.horizon + 1), Vertical(0, v.horizon, skyTop, skyBottom));
     p.fillRect(QRectF(0, v.horizon, W, H - v.horizon), ground);
     const double half = roadBottomWidth / 2;
     QPolygonF road({{v.vanishX - 3, v.horizon},
                     {v.vanishX + 3, v.horizon},
-                    {240 + half, double(H)},
-                    {240 - half, double(H)}});
+                    {v.roadX + half, double(H)},
+                    {v.roadX - half, double(H)}});
     p.setPen(Qt::NoPen);
     p.setBrush(kRoad);
     p.drawPolygon(road);
     // Edge lines and dashed lane lines, foreshortened towards the horizon.
     auto xAt = [&](double frac, double y) {
         const double f = (y - v.horizon) / (H - v.horizon);
-        return v.vanishX + ((240 - half + roadBottomWidth * frac) - v.vanishX) * f;
+        return v.vanishX + ((v.roadX - half + roadBottomWidth * frac) - v.vanishX) * f;
     };
     p.setBrush(kLine);
     for (double frac : {0.02, 0.98}) {
@@ -58,6 +60,7 @@ void DriverView(QPainter& p, const View& v, const QColor& skyTop, const QColor& 
     }
     for (int l = 1; l < lanes; ++l) {
         const double frac = double(l) / lanes;
+        p.setBrush(twoWay && 2 * l == lanes ? kYellowLine : kLine);
         for (double t = 0.0; t < 1.0; t += 0.14) {
             const double y0 = v.horizon + (H - v.horizon) * t * t,
                          y1 = v.horizon + (H - v.horizon) * (t + 0.07) * (t + 0.07);
@@ -74,7 +77,7 @@ void DriverView(QPainter& p, const View& v, const QColor& skyTop, const QColor& 
 // Where a point on the road at lane position frac (0 left edge .. 1 right edge) and depth y lies.
 QPointF RoadPoint(const View& v, double roadBottomWidth, double frac, double y) {
     const double f = (y - v.horizon) / (H - v.horizon);
-    const double left = 240 - roadBottomWidth / 2;
+    const double left = v.roadX - roadBottomWidth / 2;
     return {v.vanishX + ((left + roadBottomWidth * frac) - v.vanishX) * f, y};
 }
 
@@ -274,8 +277,12 @@ void Scene4(QPainter& p) {
 }
 
 void Scene5(QPainter& p) {
-    const View v{118, 240};
-    DriverView(p, v, QColor(0x05, 0x08, 0x1A), QColor(0x1A, 0x22, 0x40), QColor(0x10, 0x18, 0x14), 520, 2);
+    // Night on a two-way road without a central barrier: we drive in the right lane (the driver's
+    // eye a little left of its middle), the oncoming car in the left lane.
+    const View v{118, 240, 132};
+    const double roadW = 600;
+    DriverView(p, v, QColor(0x05, 0x08, 0x1A), QColor(0x1A, 0x22, 0x40), QColor(0x10, 0x18, 0x14), roadW, 2,
+               true);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 230, 160));
     QRandomGenerator rng(7);
@@ -283,13 +290,15 @@ void Scene5(QPainter& p) {
         p.drawEllipse(QPointF(rng.generateDouble() * W, rng.generateDouble() * 90), 0.9, 0.9);
     p.setBrush(QColor(0xF0, 0xF0, 0xD8));
     p.drawEllipse(QPointF(400, 40), 14, 14);
-    // Our own low beams on the road
-    p.setBrush(Glow(QPointF(300, 300), 240, QColor(255, 250, 210, 110)));
-    p.drawPolygon(QPolygonF({{230, 300}, {440, 300}, {300, 170}, {262, 170}}));
-    // The oncoming car in the left lane with its lights on
-    DrawCarFront(p, QPointF(196, 178), 80, QColor(0x30, 0x36, 0x44), true);
-    p.setBrush(Glow(QPointF(196, 200), 140, QColor(255, 255, 230, 120)));
-    p.drawPolygon(QPolygonF({{166, 176}, {226, 176}, {250, 300}, {70, 300}}));
+    auto at = [&](double frac, double y) { return RoadPoint(v, roadW, frac, y); };
+    // Our own low beams on our lane
+    p.setBrush(Glow(QPointF(250, 300), 190, QColor(255, 250, 210, 120)));
+    p.drawPolygon(QPolygonF({at(0.53, 300), at(0.97, 300), at(0.9, 160), at(0.6, 160)}));
+    // The oncoming car in the left lane with its lights on, lighting its own lane
+    const double y = 172, laneW = roadW / 2 * (y - v.horizon) / (H - v.horizon);
+    DrawCarFront(p, at(0.25, y), laneW * 0.6, QColor(0x30, 0x36, 0x44), true);
+    p.setBrush(Glow(at(0.25, y + 22), 140, QColor(255, 255, 230, 120)));
+    p.drawPolygon(QPolygonF({at(0.08, y - 2), at(0.42, y - 2), at(0.48, 300), at(0.0, 300)}));
 }
 
 void Scene6(QPainter& p) {
@@ -371,7 +380,7 @@ void Scene8(QPainter& p) {
     p.fillRect(QRectF(0, 130, W, 60), QColor(0x7C, 0xB8, 0x62));
     p.fillRect(QRectF(0, 190, W, 110), kRoad);
     p.fillRect(QRectF(0, 186, W, 6), QColor(0xD0, 0xD0, 0xC8));
-    p.fillRect(QRectF(0, 244, W, 3), kLine);
+    p.fillRect(QRectF(0, 244, W, 3), kYellowLine); // two-way road: yellow centre line
     Tree(p, QPointF(430, 180), 80);
     Tree(p, QPointF(60, 176), 60);
     // The crashed car against the tree, a warning triangle behind it, the injured person on the ground
