@@ -145,6 +145,10 @@ TEST_F(WindowTest, FirstShowRunsItsStepsOnce) {
     EXPECT_FALSE(frm.imgMainPage->IsEmpty());
     frm.pnlHead->layout()->activate();
     EXPECT_EQ(frm.imgHead->width(), frm.pnlHead->width());
+    // The pack's pictures are drawn at the size they are shown at: nothing is stretched.
+    frm.tsMainPage->layout()->activate();
+    EXPECT_EQ(frm.imgHead->Image().size(), frm.imgHead->size());
+    EXPECT_EQ(frm.imgMainPage->Image().size(), frm.imgMainPage->size());
 
     // A later show repeats none of it.
     frm.pnlMain->setBorder(6, frm.pnlMain->borderColor());

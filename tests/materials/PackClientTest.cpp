@@ -97,7 +97,7 @@ TEST_F(PackClient, MediaJpegShowsOrClears) {
     TPictureBox box;
     LoadMediaJpeg(&box, "Head");
     ASSERT_FALSE(box.IsEmpty());
-    EXPECT_EQ(box.Image().size(), QSize(1020, 100));
+    EXPECT_EQ(box.Image().size(), QSize(1014, 100));
     LoadMediaJpeg(&box, "head"); // names ignore case
     EXPECT_FALSE(box.IsEmpty());
     for (const char* name : {"NoSuchPicture", "RightSound", ""}) {
@@ -115,7 +115,7 @@ TEST_F(PackClient, InterfacePicturesHaveTheirLayoutSizes) {
     struct Row {
         const char* name;
         QSize size;
-    } rows[] = {{"MainPage", {846, 600}},  {"SelCar", {300, 200}},   {"SelTruck", {300, 200}},
+    } rows[] = {{"MainPage", {838, 616}},  {"SelCar", {300, 200}},   {"SelTruck", {300, 200}},
                 {"SelBus", {300, 200}},    {"Pass", {48, 48}},       {"NoPass", {48, 48}},
                 {"ListNormal", {800, 40}}, {"ListFocus", {800, 40}}, {"ListPress", {800, 40}}};
     for (const Row& r : rows) {

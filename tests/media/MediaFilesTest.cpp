@@ -67,7 +67,7 @@ TEST(GeneratedMedia, InterfacePicturesHaveTheirSizes) {
     const struct {
         const char* name;
         QSize size;
-    } pictures[] = {{"Head", {1020, 100}},    {"MainPage", {846, 600}},  {"SelCar", {300, 200}},
+    } pictures[] = {{"Head", {1014, 100}},    {"MainPage", {838, 616}},  {"SelCar", {300, 200}},
                     {"SelTruck", {300, 200}}, {"SelBus", {300, 200}},    {"Pass", {48, 48}},
                     {"NoPass", {48, 48}},     {"ListNormal", {800, 40}}, {"ListFocus", {800, 40}},
                     {"ListPress", {800, 40}}};

@@ -27,7 +27,7 @@ void Emblem(QPainter& p, QPointF c, double r, const QColor& colour) {
     p.restore();
 }
 
-// A road running into the distance inside rect, with a dashed centre line.
+// A two-way road running into the distance inside rect, with a yellow dashed centre line.
 void PerspectiveRoad(QPainter& p, const QRectF& r, double vanishX) {
     p.save();
     QPainterPath road;
@@ -39,7 +39,7 @@ void PerspectiveRoad(QPainter& p, const QRectF& r, double vanishX) {
     p.setPen(Qt::NoPen);
     p.setBrush(Vertical(r.top(), r.bottom(), QColor(0x8C, 0x96, 0xA4), QColor(0x4E, 0x56, 0x62)));
     p.drawPath(road);
-    p.setBrush(QColor(0xFF, 0xFF, 0xFF, 230));
+    p.setBrush(QColor(0xF2, 0xC0, 0x2A, 235));
     const double midBottom = (r.left() + r.right()) / 2;
     for (double t = 0.08; t < 1.0; t += 0.16) {
         const double t2 = t + 0.08;
@@ -64,37 +64,40 @@ double Envelope(double t, double attack, double decay) {
 } // namespace
 
 QImage DrawHead() {
-    QImage img = NewCanvas(1020, 100, kHouseBlue);
+    // Drawn at the size the head strip shows it: the window's full width.
+    constexpr int W = 1014, H = 100;
+    QImage img = NewCanvas(W, H, kHouseBlue);
     QPainter p(&img);
     Smooth(p);
-    QLinearGradient g(0, 0, 1020, 0);
+    QLinearGradient g(0, 0, W, 0);
     g.setColorAt(0, QColor(0x1F, 0x5F, 0xB4));
     g.setColorAt(0.55, QColor(0x4E, 0x8F, 0xDC));
     g.setColorAt(1, kHouseBlue);
     p.fillRect(img.rect(), g);
     // Soft hills and the road on the right
     QPainterPath hills;
-    hills.moveTo(560, 100);
+    hills.moveTo(560, H);
     hills.cubicTo(660, 40, 760, 70, 840, 52);
-    hills.cubicTo(920, 36, 980, 58, 1020, 50);
-    hills.lineTo(1020, 100);
+    hills.cubicTo(916, 36, 974, 58, W, 50);
+    hills.lineTo(W, H);
     hills.closeSubpath();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xFF, 0xFF, 0xFF, 70));
     p.drawPath(hills);
     QPainterPath road;
-    road.moveTo(520, 100);
+    road.moveTo(520, H);
     road.cubicTo(560, 84, 600, 84, 640, 84);
-    road.lineTo(1020, 84);
-    road.lineTo(1020, 100);
+    road.lineTo(W, 84);
+    road.lineTo(W, H);
     road.closeSubpath();
     p.setBrush(Vertical(82, 100, QColor(0x7A, 0x86, 0x96), QColor(0x4E, 0x58, 0x66)));
     p.drawPath(road);
     p.setBrush(QColor(255, 255, 255, 220));
-    for (int x = 600; x < 1020; x += 46)
-        p.drawRect(QRectF(x, 91, 24, 3));
-    DrawCarSide(p, QRectF(760, 50, 92, 46), QColor(0xE8, 0x3A, 0x3A));
-    QLinearGradient sheen(0, 0, 0, 100);
+    for (int x = 600; x < W; x += 46)
+        p.drawRect(QRectF(x, 89, 24, 3));
+    // Driving to the right in the near lane: right-hand traffic
+    DrawCarSide(p, QRectF(760, 59, 84, 42), QColor(0xE8, 0x3A, 0x3A));
+    QLinearGradient sheen(0, 0, 0, H);
     sheen.setColorAt(0, QColor(255, 255, 255, 60));
     sheen.setColorAt(0.5, QColor(255, 255, 255, 0));
     p.fillRect(img.rect(), sheen);
@@ -108,10 +111,13 @@ QImage DrawHead() {
 }
 
 QImage DrawMainPage() {
-    QImage img = NewCanvas(846, 600, Qt::white);
+    // Drawn at the size the home page shows it.
+    constexpr int W = 838, H = 616;
+    constexpr double cx = W / 2.0;
+    QImage img = NewCanvas(W, H, Qt::white);
     QPainter p(&img);
     Smooth(p);
-    QLinearGradient sky(0, 0, 0, 600);
+    QLinearGradient sky(0, 0, 0, H);
     sky.setColorAt(0, QColor(0xA9, 0xD0, 0xFF));
     sky.setColorAt(0.55, QColor(0xE6, 0xF2, 0xFF));
     sky.setColorAt(1, Qt::white);
@@ -127,17 +133,18 @@ QImage DrawMainPage() {
     // Green fields and the road
     QPainterPath field;
     field.moveTo(0, 330);
-    field.cubicTo(220, 290, 560, 310, 846, 300);
-    field.lineTo(846, 600);
-    field.lineTo(0, 600);
+    field.cubicTo(220, 290, 556, 310, W, 300);
+    field.lineTo(W, H);
+    field.lineTo(0, H);
     field.closeSubpath();
-    p.setBrush(Vertical(300, 600, QColor(0x9C, 0xD6, 0x8A), QColor(0x5E, 0xAE, 0x5A)));
+    p.setBrush(Vertical(300, H, QColor(0x9C, 0xD6, 0x8A), QColor(0x5E, 0xAE, 0x5A)));
     p.drawPath(field);
-    PerspectiveRoad(p, QRectF(150, 306, 560, 294), 430);
-    DrawCarRear(p, QPointF(430, 520), 150, QColor(0x2F, 0x78, 0xD8), false);
+    // A two-way road, our car in the middle of the picture in the right-hand lane
+    PerspectiveRoad(p, QRectF(cx - 420, 306, 560, H - 306), cx);
+    DrawCarRear(p, QPointF(cx, 530), 150, QColor(0x2F, 0x78, 0xD8), false);
 
-    ShadowText(p, QRectF(0, 120, 846, 60), "欢迎使用 Karvello 驾考助手", Serif(40, true), Qt::white);
-    TextIn(p, QRectF(0, 182, 846, 30), "选择题库，练习、模拟考试，轻松通过理论考试", Sans(19),
+    ShadowText(p, QRectF(0, 120, W, 60), "欢迎使用 Karvello 驾考助手", Serif(40, true), Qt::white);
+    TextIn(p, QRectF(0, 182, W, 30), "选择题库，练习、模拟考试，轻松通过理论考试", Sans(19),
            QColor(0x1E, 0x4A, 0x86));
 
     struct Card {
@@ -147,7 +154,7 @@ QImage DrawMainPage() {
     };
     const Card cards[] = {
         {QRectF(60, 240, 300, 140), "科目一", "道路交通安全法律、法规\n和相关知识", QColor(0x1E, 0x6F, 0xD9)},
-        {QRectF(486, 240, 300, 140), "科目四", "安全文明驾驶常识", QColor(0x1A, 0x9E, 0x6A)},
+        {QRectF(W - 360, 240, 300, 140), "科目四", "安全文明驾驶常识", QColor(0x1A, 0x9E, 0x6A)},
     };
     for (const Card& c : cards) {
         p.setPen(Qt::NoPen);
@@ -164,7 +171,7 @@ QImage DrawMainPage() {
                Qt::white);
         TextIn(p, QRectF(c.rect.left(), c.rect.top() + 50, c.rect.width(), 86), c.lines, Sans(19), kInk);
     }
-    Badge(p, QRectF(233, 552, 380, 34), 17, QColor(255, 255, 255, 215), "请从左侧菜单选择练习方式",
+    Badge(p, QRectF(cx - 190, H - 48, 380, 34), 17, QColor(255, 255, 255, 215), "请从左侧菜单选择练习方式",
           Sans(17, true), kDeepBlue);
     p.end();
     return img;
