@@ -46,8 +46,9 @@ void Caption(QPainter& p, const QString& text) {
     Badge(p, QRectF(10, H - 38, W - 20, 30), 8, QColor(0, 0, 0, 140), text, Sans(17, true), Qt::white);
 }
 
+// A place name over the scene, large enough to read when the movie is shown at half size.
 void Label(QPainter& p, QPointF centre, const QString& text) {
-    Badge(p, QRectF(centre.x() - 30, centre.y() - 12, 60, 24), 6, QColor(0, 0, 0, 110), text, Sans(14, true),
+    Badge(p, QRectF(centre.x() - 40, centre.y() - 17, 80, 34), 8, QColor(0, 0, 0, 120), text, Sans(22, true),
           Qt::white);
 }
 
