@@ -6,6 +6,8 @@
 
 namespace {
 
+CreateScoreChartFn g_testFactory = nullptr;
+
 // Loaded once and kept for the run: the chart's widgets live on in their parents.
 CreateScoreChartFn LoadChartLibrary() {
     std::error_code ec;
@@ -26,7 +28,12 @@ CreateScoreChartFn LoadChartLibrary() {
 } // namespace
 
 std::unique_ptr<IScoreChart> MakeScoreChart(QWidget* parent) {
+    if (g_testFactory) return std::unique_ptr<IScoreChart>(g_testFactory(parent));
     static const CreateScoreChartFn create = LoadChartLibrary();
     if (!create) return nullptr;
     return std::unique_ptr<IScoreChart>(create(parent));
+}
+
+void SetScoreChartFactoryForTests(CreateScoreChartFn factory) {
+    g_testFactory = factory;
 }

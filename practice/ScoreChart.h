@@ -29,3 +29,6 @@ inline constexpr char kChartLibraryName[] = "libKvChart.so";
 // A chart inside parent from the library beside the running program (or in the program folder
 // beside a test's folder); null when the library is missing or does not offer the factory.
 std::unique_ptr<IScoreChart> MakeScoreChart(QWidget* parent);
+
+// Tests stand in for the library with their own factory (nullptr: the library again).
+void SetScoreChartFactoryForTests(CreateScoreChartFn factory);

@@ -219,6 +219,31 @@ TEST_F(LearnerPages, TheHistoryShowsTheScoresTheLastTenThePassRateAndTheWorstCha
     EXPECT_EQ(h.chart->Scores().size(), 13);
 }
 
+// Without the chart library the page says so in the chart's place and shows everything else.
+TEST_F(LearnerPages, WithoutTheChartLibraryTheRestOfTheHistoryStillShows) {
+    SetScoreChartFactoryForTests([](QWidget*) -> IScoreChart* { return nullptr; });
+    struct Restore {
+        ~Restore() { SetScoreChartFactoryForTests(nullptr); }
+    } restore;
+    TExamHistoryPage page;
+    THistoryView v;
+    TExamRecord x;
+    x.taken = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
+    x.score = 94;
+    x.passed = true;
+    v.exams = {x};
+    v.summary = SummarizeHistory(v.exams);
+    page.ShowHistory(v);
+    page.ShowHistory(v);
+    EXPECT_EQ(page.chart, nullptr);
+    ASSERT_NE(page.lblNoChart, nullptr);
+    EXPECT_TRUE(page.lblNoChart->text().contains(QLatin1String(kChartLibraryName)));
+    EXPECT_EQ(page.findChildren<QLabel*>(QStringLiteral("lblNoChart")).size(), 1)
+        << "one notice, not one per show";
+    EXPECT_EQ(page.tblLast->rowCount(), 1);
+    EXPECT_EQ(page.tblLast->item(0, 1)->text(), QStringLiteral("94分"));
+}
+
 TEST(UsedTimeText, MinutesAndSeconds) {
     EXPECT_EQ(UsedTimeText(0), QStringLiteral("用时不详"));
     EXPECT_EQ(UsedTimeText(59), QStringLiteral("00:59"));
