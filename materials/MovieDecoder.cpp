@@ -1,33 +1,13 @@
 #include "MovieDecoder.h"
 
+#include "ProgramModule.h"
 #include "movie/MovieStream.h"
-
-#include <dlfcn.h>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
-// The folder of the running executable itself, whatever program folder a test points at. Test
-// programs run from a folder beside the program folder and find the library there.
-OpenMovieStreamFn LoadMovieLibrary() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return nullptr;
-    const std::filesystem::path dir = exe.parent_path();
-    for (const std::filesystem::path& candidate :
-         {dir / kMovieLibraryName, dir.parent_path() / "bin" / kMovieLibraryName}) {
-        // Kept loaded for the rest of the run.
-        void* lib = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!lib) continue;
-        if (void* open = dlsym(lib, kOpenMovieStreamSymbol)) return reinterpret_cast<OpenMovieStreamFn>(open);
-        dlclose(lib);
-    }
-    return nullptr;
-}
-
 OpenMovieStreamFn MovieLibrary() {
-    static const OpenMovieStreamFn open = LoadMovieLibrary();
+    static const auto open =
+        reinterpret_cast<OpenMovieStreamFn>(ProgramModuleSymbol(kMovieLibraryName, kOpenMovieStreamSymbol));
     return open;
 }
 

@@ -1,13 +1,12 @@
 #include "WebPane.h"
 
+#include "ProgramModule.h"
+
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QOpenGLContext>
 #include <QWidget>
 
-#include <dlfcn.h>
-#include <filesystem>
-#include <system_error>
 #include <unistd.h>
 
 // The application-wide shared OpenGL context, from Qt's GUI library. The engine needs one and
@@ -21,30 +20,18 @@ namespace {
 CreateWebViewFn g_testFactory = nullptr;
 bool g_loaded = false;
 
-// The folder of the running executable itself; test programs run from a folder beside the program
-// folder and find the library there.
+// The browser control's factory from its module; the engine cannot be unloaded once loaded.
 CreateWebViewFn LoadWebLibrary() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return nullptr;
-    const std::filesystem::path dir = exe.parent_path();
     // Before the engine's libraries load: they look for the shared context as they start.
     if (!qt_gl_global_share_context()) {
         auto* shared = new QOpenGLContext(QCoreApplication::instance());
         shared->create(); // without OpenGL the engine draws in software
         qt_gl_set_global_share_context(shared);
     }
-    for (const std::filesystem::path& candidate :
-         {dir / kWebLibraryName, dir.parent_path() / "bin" / kWebLibraryName}) {
-        // Kept loaded for the rest of the run: the engine cannot be unloaded.
-        void* lib = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!lib) continue;
-        g_loaded = true;
-        if (void* create = dlsym(lib, kCreateWebViewSymbol)) return reinterpret_cast<CreateWebViewFn>(create);
-        dlclose(lib);
-        g_loaded = false;
-    }
-    return nullptr;
+    const auto create =
+        reinterpret_cast<CreateWebViewFn>(ProgramModuleSymbol(kWebLibraryName, kCreateWebViewSymbol));
+    g_loaded = create != nullptr;
+    return create;
 }
 
 // The engine refuses to start as root with its sandbox on, and the program would then wait for it
