@@ -1,6 +1,7 @@
 #include "MoviesHazard.h"
 
 #include "Lights.h"
+#include "MovieKit.h"
 #include "Paint.h"
 #include "Signs.h"
 #include "Vehicles.h"
@@ -16,6 +17,11 @@ namespace media {
 
 namespace {
 
+// This set's caption strip is a shade darker.
+void DarkCaption(QPainter& p, const QString& text) {
+    Caption(p, text, 150);
+}
+
 constexpr double W = 480, H = 300;
 const QRectF kFrame(0, 0, W, H);
 const QColor kLine(0xF4, 0xF4, 0xF0);
@@ -23,31 +29,8 @@ const QColor kYellowLine(0xF2, 0xC0, 0x2A);
 const QColor kPanel(0x16, 0x1A, 0x21);
 const QColor kLampOff(0x40, 0x46, 0x50);
 
-double Clamp01(double v) {
-    return v < 0 ? 0 : (v > 1 ? 1 : v);
-}
-double Ease(double v) {
-    v = Clamp01(v);
-    return v * v * (3 - 2 * v);
-}
 bool Flash(double t, double rate = 4) {
     return int(t * rate) % 2 == 0;
-}
-
-void Caption(QPainter& p, const QString& text) {
-    Badge(p, QRectF(10, H - 38, W - 20, 30), 8, QColor(0, 0, 0, 150), text, Sans(17, true), Qt::white);
-}
-
-// Amber lamps of a car drawn by DrawCarTop at pos, at offsets in the car's own frame.
-void Blinkers(QPainter& p, QPointF pos, double heading, std::initializer_list<QPointF> lamps) {
-    p.save();
-    p.translate(pos);
-    p.rotate(heading);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF, 0xB0, 0x10));
-    for (QPointF c : lamps)
-        p.drawEllipse(c, 5, 5);
-    p.restore();
 }
 
 // The four corner lamps of a top-view car of the given length: the hazard lamps.
@@ -224,7 +207,8 @@ void MovieNightMeeting(QPainter& p, double t) {
                     {{Light::HighBeam, ourHigh ? kLampBlue : kLampOff},
                      {Light::LowBeam, ourHigh ? kLampOff : kLampGreen}},
                     Kmh(60 - 15 * Ease((t - 2.2) / 1.2)));
-    Caption(p, t < 1.6 ? "夜间在没有路灯的道路上行驶" : (d > 40 ? "前方有对向来车驶近" : "与对向来车交会"));
+    DarkCaption(p,
+                t < 1.6 ? "夜间在没有路灯的道路上行驶" : (d > 40 ? "前方有对向来车驶近" : "与对向来车交会"));
 }
 
 // ---- a14: heavy rain on a wet road ----
@@ -272,8 +256,8 @@ void MovieHeavyRain(QPainter& p, double t) {
         p.drawLine(QPointF(x, y), QPointF(x - 6.5, y + 26));
     }
     InstrumentStrip(p, 150, {{Light::LowBeam, kLampGreen}, {Light::Position, kLampGreen}}, Kmh(speed));
-    Caption(p,
-            t < 1.4 ? "大雨天气，路面积水湿滑" : (t < 2.8 ? "前车溅起水雾，视线受阻" : "雨势未减，路面湿滑"));
+    DarkCaption(p, t < 1.4 ? "大雨天气，路面积水湿滑"
+                           : (t < 2.8 ? "前车溅起水雾，视线受阻" : "雨势未减，路面湿滑"));
 }
 
 // ---- top views ----
@@ -372,7 +356,8 @@ void MovieExpresswayBreakdown(QPainter& p, double t) {
     if (t > 3.1)
         Badge(p, QRectF(300, 238, 130, 22), 6, QColor(0xE0, 0x20, 0x20), "拨打122报警", Sans(13, true),
               Qt::white);
-    Caption(p, t < 1.7 ? "高速公路上行驶的车辆发生故障" : (t < 3.1 ? "故障车停在应急车道内" : "等待救援"));
+    DarkCaption(p,
+                t < 1.7 ? "高速公路上行驶的车辆发生故障" : (t < 3.1 ? "故障车停在应急车道内" : "等待救援"));
 }
 
 // ---- a16: entering a tunnel ----
@@ -506,7 +491,7 @@ void MovieTunnel(QPainter& p, double t) {
         p, 130,
         {{Light::LowBeam, lights ? kLampGreen : kLampOff}, {Light::Position, lights ? kLampGreen : kLampOff}},
         Kmh(speed));
-    Caption(p, t < 1.2 ? "前方道路进入隧道" : (inside ? "在隧道内跟车行驶" : "驶近隧道入口，前方有车"));
+    DarkCaption(p, t < 1.2 ? "前方道路进入隧道" : (inside ? "在隧道内跟车行驶" : "驶近隧道入口，前方有车"));
 }
 
 // ---- a17: hard braking on an icy road ----
@@ -567,7 +552,7 @@ void MovieIcyRoad(QPainter& p, double t) {
         p.setPen(Qt::NoPen);
     }
     Badge(p, QRectF(10, 10, 120, 30), 6, kPanel, Kmh(ourSpeed * 50 / v0), Sans(18, true), Qt::white);
-    Caption(p, t < 1.0 ? "冰雪路面上跟车行驶" : (t < 1.4 ? "前车减速" : "驾驶人用力踩下制动踏板"));
+    DarkCaption(p, t < 1.0 ? "冰雪路面上跟车行驶" : (t < 1.4 ? "前车减速" : "驾驶人用力踩下制动踏板"));
 }
 
 // ---- a18: brakes failing on a long downhill ----
@@ -670,8 +655,8 @@ void MovieBrakeFailure(QPainter& p, double t) {
     p.drawRoundedRect(QRectF(20, 132, 126, 12), 4, 4);
     p.setBrush(kLampAmber);
     if (pulled > 0) p.drawRoundedRect(QRectF(20, 132, 126 * pulled, 12), 4, 4);
-    Caption(p, t < 1.0 ? "长下坡路段，制动踏板突然失效"
-                       : (t < 2.2 ? "车速难以控制，前方右侧设有避险车道" : "车辆驶入避险车道"));
+    DarkCaption(p, t < 1.0 ? "长下坡路段，制动踏板突然失效"
+                           : (t < 2.2 ? "车速难以控制，前方右侧设有避险车道" : "车辆驶入避险车道"));
 }
 
 } // namespace

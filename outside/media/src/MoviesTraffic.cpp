@@ -1,5 +1,6 @@
 #include "MoviesTraffic.h"
 
+#include "MovieKit.h"
 #include "Paint.h"
 #include "Signs.h"
 #include "Vehicles.h"
@@ -22,13 +23,6 @@ const QColor kYellowLine(0xF2, 0xC0, 0x2A);
 const QColor kRed(0xE0, 0x3A, 0x3A); // our car in every movie
 const double kCarLen = 62;           // a car 4.6 m long; a lane of 3.5 m is then about 48 px
 
-double Clamp01(double v) {
-    return v < 0 ? 0 : (v > 1 ? 1 : v);
-}
-double Ease(double v) {
-    v = Clamp01(v);
-    return v * v * (3 - 2 * v);
-}
 // Distance covered by time u of a stop from speed v over the braking time d (constant deceleration).
 double Braking(double u, double v, double d) {
     u = qBound(0.0, u, d);
@@ -40,10 +34,6 @@ double Px(double v) {
 }
 bool BlinkOn(double t) {
     return int(t * 4) % 2 == 0;
-}
-
-void Caption(QPainter& p, const QString& text) {
-    Badge(p, QRectF(10, H - 38, W - 20, 30), 8, QColor(0, 0, 0, 140), text, Sans(17, true), Qt::white);
 }
 
 // A place name over the scene, large enough to read when the movie is shown at half size.

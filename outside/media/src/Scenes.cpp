@@ -1,6 +1,7 @@
 #include "Scenes.h"
 
 #include "Lights.h"
+#include "MovieKit.h"
 #include "MoviesHazard.h"
 #include "MoviesTraffic.h"
 #include "Paint.h"
@@ -128,22 +129,6 @@ void SignPost(QPainter& p, const QString& sign, QPointF base, double size) {
     p.drawRect(QRectF(base.x() - size * 0.04, base.y() - size * 1.6, size * 0.08, size * 1.6));
     const QImage img = DrawSign(sign, true);
     p.drawImage(QRectF(base.x() - size / 2, base.y() - size * 1.6 - size * 0.9, size, size), img);
-}
-
-void Caption(QPainter& p, const QString& text) {
-    Badge(p, QRectF(10, H - 38, W - 20, 30), 8, QColor(0, 0, 0, 140), text, Sans(17, true), Qt::white);
-}
-
-// Flashing lamps of a car drawn by DrawCarTop at pos, at the given places of its design.
-void Blinkers(QPainter& p, QPointF pos, double heading, std::initializer_list<QPointF> lamps) {
-    p.save();
-    p.translate(pos);
-    p.rotate(heading);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xFF, 0xB0, 0x10));
-    for (QPointF c : lamps)
-        p.drawEllipse(c, 5, 5);
-    p.restore();
 }
 
 void Person(QPainter& p, QPointF feet, double height, const QColor& shirt, bool child = false) {
@@ -413,14 +398,6 @@ void Scene8(QPainter& p) {
 }
 
 // ---- movies ----
-
-double Clamp01(double v) {
-    return v < 0 ? 0 : (v > 1 ? 1 : v);
-}
-double Ease(double v) {
-    v = Clamp01(v);
-    return v * v * (3 - 2 * v);
-}
 
 void Movie1(QPainter& p, double t) {
     // Left turn at a crossroads: the oncoming car goes straight through first.

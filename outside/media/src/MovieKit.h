@@ -1,0 +1,20 @@
+// What the question scenes and the teaching movies draw with: easing of motion, the caption strip
+// along the bottom of the 480 x 300 frame, the lamps of a car drawn from above.
+#pragma once
+
+#include <QPainter>
+#include <QPointF>
+#include <QString>
+#include <initializer_list>
+
+namespace media {
+
+double Clamp01(double v);
+// Smooth from 0 to 1 as v goes from 0 to 1 (held outside).
+double Ease(double v);
+// The situation in words on a dark strip; shade is the strip's opacity.
+void Caption(QPainter& p, const QString& text, int shade = 140);
+// Amber lamps of a car drawn by DrawCarTop at pos, at offsets in the car's own frame.
+void Blinkers(QPainter& p, QPointF pos, double heading, std::initializer_list<QPointF> lamps);
+
+} // namespace media
