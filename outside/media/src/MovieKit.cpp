@@ -2,6 +2,8 @@
 
 #include "Paint.h"
 
+#include <QRandomGenerator>
+
 namespace media {
 
 namespace {
@@ -19,6 +21,14 @@ double Ease(double v) {
 
 void Caption(QPainter& p, const QString& text, int shade) {
     Badge(p, QRectF(10, H - 38, W - 20, 30), 8, QColor(0, 0, 0, shade), text, Sans(17, true), Qt::white);
+}
+
+void Stars(QPainter& p, quint32 seed, int count, double height, const QColor& colour) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    QRandomGenerator rng(seed);
+    for (int i = 0; i < count; ++i)
+        p.drawEllipse(QPointF(rng.generateDouble() * W, rng.generateDouble() * height), 0.9, 0.9);
 }
 
 void Blinkers(QPainter& p, QPointF pos, double heading, std::initializer_list<QPointF> lamps) {

@@ -14,6 +14,9 @@ double Clamp01(double v);
 double Ease(double v);
 // The situation in words on a dark strip; shade is the strip's opacity.
 void Caption(QPainter& p, const QString& text, int shade = 140);
+// A night sky's stars: count small dots across the frame's width, above y = height, placed by seed
+// (the same every time), in the painter's brush left at the given colour.
+void Stars(QPainter& p, quint32 seed, int count, double height, const QColor& colour);
 // Amber lamps of a car drawn by DrawCarTop at pos, at offsets in the car's own frame.
 void Blinkers(QPainter& p, QPointF pos, double heading, std::initializer_list<QPointF> lamps);
 

@@ -150,11 +150,7 @@ void MovieNightMeeting(QPainter& p, double t) {
     const double travelled = 16 * t;
     TwoWayRoad(p, r, QColor(0x04, 0x06, 0x12), QColor(0x12, 0x18, 0x2C), QColor(0x0C, 0x10, 0x0E),
                QColor(0x16, 0x18, 0x1C), QColor(0x40, 0x42, 0x44), QColor(0x48, 0x3C, 0x18), travelled);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 230, 150));
-    QRandomGenerator rng(13);
-    for (int i = 0; i < 36; ++i)
-        p.drawEllipse(QPointF(rng.generateDouble() * W, rng.generateDouble() * 100), 0.9, 0.9);
+    Stars(p, 13, 36, 100, QColor(255, 255, 230, 150));
     // Dark tree line on the horizon: no street lights anywhere
     p.setBrush(QColor(0x08, 0x0C, 0x0A));
     QPainterPath trees;

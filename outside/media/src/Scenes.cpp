@@ -268,11 +268,7 @@ void Scene5(QPainter& p) {
     const double roadW = 600;
     DriverView(p, v, QColor(0x05, 0x08, 0x1A), QColor(0x1A, 0x22, 0x40), QColor(0x10, 0x18, 0x14), roadW, 2,
                true);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 230, 160));
-    QRandomGenerator rng(7);
-    for (int i = 0; i < 40; ++i)
-        p.drawEllipse(QPointF(rng.generateDouble() * W, rng.generateDouble() * 90), 0.9, 0.9);
+    Stars(p, 7, 40, 90, QColor(255, 255, 230, 160));
     p.setBrush(QColor(0xF0, 0xF0, 0xD8));
     p.drawEllipse(QPointF(400, 40), 14, 14);
     auto at = [&](double frac, double y) { return RoadPoint(v, roadW, frac, y); };
