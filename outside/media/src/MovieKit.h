@@ -2,12 +2,19 @@
 // along the bottom of the 480 x 300 frame, the lamps of a car drawn from above.
 #pragma once
 
+#include <QColor>
 #include <QPainter>
 #include <QPointF>
 #include <QString>
 #include <initializer_list>
 
 namespace media {
+
+// The colours of the road scenes: asphalt, verge, white and yellow road markings.
+inline const QColor kRoad(0x5A, 0x60, 0x6A);
+inline const QColor kGrass(0x7C, 0xB8, 0x62);
+inline const QColor kLine(0xF4, 0xF4, 0xF0);
+inline const QColor kYellowLine(0xF2, 0xC0, 0x2A);
 
 double Clamp01(double v);
 // Smooth from 0 to 1 as v goes from 0 to 1 (held outside).

@@ -24,8 +24,6 @@ void DarkCaption(QPainter& p, const QString& text) {
 
 constexpr double W = 480, H = 300;
 const QRectF kFrame(0, 0, W, H);
-const QColor kLine(0xF4, 0xF4, 0xF0);
-const QColor kYellowLine(0xF2, 0xC0, 0x2A);
 const QColor kPanel(0x16, 0x1A, 0x21);
 const QColor kLampOff(0x40, 0x46, 0x50);
 

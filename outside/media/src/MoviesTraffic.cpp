@@ -15,11 +15,7 @@ namespace media {
 namespace {
 
 constexpr double W = 480, H = 300;
-const QColor kGrass(0x7C, 0xB8, 0x62);
-const QColor kRoad(0x5A, 0x60, 0x6A);
 const QColor kKerb(0xC8, 0xC4, 0xBC);
-const QColor kLine(0xF4, 0xF4, 0xF0);
-const QColor kYellowLine(0xF2, 0xC0, 0x2A);
 const QColor kRed(0xE0, 0x3A, 0x3A); // our car in every movie
 const double kCarLen = 62;           // a car 4.6 m long; a lane of 3.5 m is then about 48 px
 
@@ -118,18 +114,23 @@ void DoubleYellowH(QPainter& p, double y) {
     p.drawRect(QRectF(0, y + 1, W, 3));
 }
 
+// The shadow and outlined body of a vehicle seen from above; leaves the pen off.
+void BodyTop(QPainter& p, const QRectF& body, double radius, const QColor& outline, const QColor& fill) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 60));
+    p.drawRoundedRect(body.translated(2, 3), radius, radius);
+    p.setPen(QPen(outline, 1.5));
+    p.setBrush(fill);
+    p.drawRoundedRect(body, radius, radius);
+    p.setPen(Qt::NoPen);
+}
+
 // A school bus seen from above facing right, centre at c, length len: yellow body, 校车 on the roof,
 // the stop sign on its left side swung out when signOut, hazard lamps lit when flash.
 void SchoolBusTop(QPainter& p, QPointF c, double len, bool signOut, bool flash) {
     const double w = len * 0.3;
     const QRectF body(c.x() - len / 2, c.y() - w / 2, len, w);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 60));
-    p.drawRoundedRect(body.translated(2, 3), 6, 6);
-    p.setPen(QPen(QColor(0xA0, 0x78, 0x00), 1.5));
-    p.setBrush(QColor(0xFF, 0xC2, 0x0E));
-    p.drawRoundedRect(body, 6, 6);
-    p.setPen(Qt::NoPen);
+    BodyTop(p, body, 6, QColor(0xA0, 0x78, 0x00), QColor(0xFF, 0xC2, 0x0E));
     p.setBrush(QColor(0x2A, 0x3E, 0x55)); // windscreen at the front
     p.drawRoundedRect(QRectF(body.right() - len * 0.07, body.top() + 3, len * 0.05, w - 6), 2, 2);
     p.setBrush(QColor(0xFF, 0xD8, 0x50));
@@ -159,13 +160,7 @@ void SchoolBusTop(QPainter& p, QPointF c, double len, bool signOut, bool flash) 
 void AmbulanceTop(QPainter& p, QPointF c, double len, double t) {
     const double w = len * 0.4;
     const QRectF body(c.x() - len / 2, c.y() - w / 2, len, w);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 60));
-    p.drawRoundedRect(body.translated(2, 3), 7, 7);
-    p.setPen(QPen(QColor(0x90, 0x90, 0x98), 1.5));
-    p.setBrush(QColor(0xF6, 0xF6, 0xF4));
-    p.drawRoundedRect(body, 7, 7);
-    p.setPen(Qt::NoPen);
+    BodyTop(p, body, 7, QColor(0x90, 0x90, 0x98), QColor(0xF6, 0xF6, 0xF4));
     p.setBrush(QColor(0xD0, 0x20, 0x28));
     p.drawRect(QRectF(body.left() + 4, body.top(), len * 0.62, 4));
     p.drawRect(QRectF(body.left() + 4, body.bottom() - 4, len * 0.62, 4));

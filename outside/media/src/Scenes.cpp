@@ -22,10 +22,6 @@ namespace {
 
 constexpr int W = 480, H = 300;
 const QRect kFrame(0, 0, W, H);
-const QColor kRoad(0x5A, 0x60, 0x6A);
-const QColor kGrass(0x7C, 0xB8, 0x62);
-const QColor kLine(0xF4, 0xF4, 0xF0);
-const QColor kYellowLine(0xF2, 0xC0, 0x2A);
 
 struct View {
     double horizon = 120; // y of the horizon
