@@ -36,31 +36,6 @@ constexpr int kListPageInset = 2;
 const QColor kScreenBlue(0xC0, 0xDC, 0xFF);
 const QColor kWorkBorder(0x9C, 0xC7, 0xF5);
 
-const char* kMenuButtonStyle = R"(
-TMenuButton {
-    border: 1px solid transparent;
-    border-radius: 5px;
-    background: transparent;
-    color: #004080;
-    font-family: "宋体";
-    font-weight: bold;
-    font-size: 12px;
-    padding-left: 8px;
-    text-align: left;
-}
-TMenuButton:hover {
-    background: rgba(255, 255, 255, 110);
-    border-color: #B5D6FB;
-}
-TMenuButton[transparent="false"] {
-    background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #D1E7FE, stop:1 #A3CDFC);
-    border-color: #7FB2EC;
-}
-TMenuButton:pressed {
-    background: #A3CDFC;
-}
-)";
-
 // The list and study-material pages lie 2 pixels inside the work area on either side (834 of its
 // 838 pixels, as pages of a page control without tabs): their tile and cell formulas are for that
 // width. Whatever geometry the page control gives them is narrowed again.
@@ -135,15 +110,52 @@ TMenuButton::TMenuButton(QWidget* parent) : QToolButton(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAutoRaise(true);
+    setAttribute(Qt::WA_Hover);
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(12);
+    f.setBold(true);
+    setFont(f);
 }
 
 void TMenuButton::setTransparent(bool on) {
     if (transparent_ == on) return;
     transparent_ = on;
-    // The style sheet reads the property; re-polish so the new look is drawn.
-    style()->unpolish(this);
-    style()->polish(this);
     update();
+}
+
+QSize TMenuButton::sizeHint() const {
+    return QSize(156, 40);
+}
+
+// Drawn here rather than by a style sheet: the sheet's style is costly to set up at start. Clear
+// until the mouse is over it; the current page's button keeps a blue gradient; a pressed button is
+// filled blue.
+void TMenuButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QBrush fill(Qt::NoBrush);
+    QColor border(Qt::transparent);
+    if (underMouse()) {
+        fill = QColor(255, 255, 255, 110);
+        border = QColor(0xB5, 0xD6, 0xFB);
+    }
+    if (!transparent_) {
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, QColor(0xD1, 0xE7, 0xFE));
+        g.setColorAt(1, QColor(0xA3, 0xCD, 0xFC));
+        fill = g;
+        border = QColor(0x7F, 0xB2, 0xEC);
+    }
+    if (isDown()) fill = QColor(0xA3, 0xCD, 0xFC);
+    p.setPen(border.alpha() ? QPen(border, 1) : QPen(Qt::NoPen));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    // One pixel of border and eight of padding, then the icon, the caption beside it.
+    const QRect iconRect(9, (height() - iconSize().height()) / 2, iconSize().width(), iconSize().height());
+    icon().paint(&p, iconRect);
+    p.setPen(QColor(0x00, 0x40, 0x80));
+    p.drawText(QRect(iconRect.right() + 1 + 4, 0, width() - iconRect.right() - 6, height()),
+               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 
 TMenuBar::TMenuBar(QWidget* parent) : QWidget(parent) {}
@@ -248,7 +260,6 @@ void TfrmMain::BuildLayout() {
     menuPage->setContentsMargins(0, 0, 0, 0);
     tbMenu1 = new TMenuBar(tsMenu1);
     tbMenu1->setObjectName(QStringLiteral("tbMenu1"));
-    tbMenu1->setStyleSheet(QString::fromUtf8(kMenuButtonStyle));
     auto* bar = new QVBoxLayout(tbMenu1);
     // 156 x 40 buttons edge to edge in one column, 15 pixels below the top of the bar.
     bar->setContentsMargins(2, 15, 2, 0);

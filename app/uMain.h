@@ -32,6 +32,10 @@ public:
     explicit TMenuButton(QWidget* parent = nullptr);
     bool isTransparent() const { return transparent_; }
     void setTransparent(bool on);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
 
 private:
     bool transparent_ = true;
