@@ -113,15 +113,7 @@ void TBookRow::paintEvent(QPaintEvent*) {
 }
 
 TBookPage::TBookPage(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("BookPage"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(24, 18, 24, 12);
-    page->setSpacing(8);
+    QVBoxLayout* page = SetUpRecordPage(this, "BookPage", 8);
     auto* head = new QHBoxLayout;
     lblTitle = MakeRecordLabel(this, "lblBookTitle", 20, true);
     head->addWidget(lblTitle);
@@ -155,7 +147,7 @@ TBookPage::TBookPage(QWidget* parent) : QWidget(parent) {
     chapterList = new QWidget(scroll);
     chapterList->setObjectName(QStringLiteral("BookChapters"));
     chapterList->setAutoFillBackground(true);
-    chapterList->setPalette(pal);
+    chapterList->setPalette(palette()); // white, as the page
     rows_ = new QVBoxLayout(chapterList);
     rows_->setContentsMargins(0, 4, 0, 4);
     rows_->setSpacing(0);

@@ -35,15 +35,7 @@ QString UsedTimeText(int seconds) {
 }
 
 TExamHistoryPage::TExamHistoryPage(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("ExamHistoryPage"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
-
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(24, 18, 24, 12);
-    page->setSpacing(6);
+    QVBoxLayout* page = SetUpRecordPage(this, "ExamHistoryPage", 6);
     lblTitle = MakeRecordLabel(this, "lblHistoryTitle", 20, true);
     page->addWidget(lblTitle);
     lblSummary = MakeRecordLabel(this, "lblHistorySummary", 14, false);

@@ -1,9 +1,11 @@
 #pragma once
-// The labels of the learner's record pages (错题本, 考试记录): one ink colour, a size and weight.
+// The learner's record pages (错题本, 考试记录): a white page with one margin, labels of one ink colour
+// in a size and weight.
 #include <QColor>
 #include <QFont>
 #include <QLabel>
 #include <QPalette>
+#include <QVBoxLayout>
 
 inline const QColor kRecordInk(0x00, 0x40, 0x80);
 
@@ -18,4 +20,17 @@ inline QLabel* MakeRecordLabel(QWidget* parent, const char* name, int pixels, bo
     p.setColor(QPalette::WindowText, kRecordInk);
     l->setPalette(p);
     return l;
+}
+
+// Makes `page` a record page: its name, a white background and the column that holds its parts.
+inline QVBoxLayout* SetUpRecordPage(QWidget* page, const char* name, int spacing) {
+    page->setObjectName(QLatin1String(name));
+    page->setAutoFillBackground(true);
+    QPalette pal = page->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    page->setPalette(pal);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 18, 24, 12);
+    column->setSpacing(spacing);
+    return column;
 }
