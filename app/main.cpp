@@ -16,7 +16,9 @@
 #include <fontconfig/fontconfig.h>
 #include <memory>
 #include <mutex>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -32,6 +34,13 @@ void SetUpApplication() {
     // The menu entry of an installed program (Wayland matches windows to it by this name).
     QGuiApplication::setDesktopFileName(QStringLiteral("cn.karvello.Karvello"));
     InstallQtTranslations();
+}
+
+// The start-up threads give way to the window's thread and the display server when the cores
+// are few: the window is what the learner waits for, and it waits for them only at its first
+// show. A niceness of 5, not more, so that they still get their share beside busy programs.
+void GiveWayToTheWindow() {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5); // a failure only costs speed
 }
 
 } // namespace
@@ -67,8 +76,12 @@ int main(int argc, char** argv) {
     Deployment();
     // The font configuration is read on a thread of its own while the application object connects
     // to the desktop: the window's first text would otherwise wait for it.
-    std::thread fontConfiguration([] { FcInit(); });
+    std::thread fontConfiguration([] {
+        GiveWayToTheWindow();
+        FcInit();
+    });
     std::thread opener([&dm, &startupBoxes] {
+        GiveWayToTheWindow();
         dm = std::make_unique<TdmMain>();
         startupBoxes.OpenFinished(dm->adocLocal.Connected());
     });
@@ -76,6 +89,7 @@ int main(int argc, char** argv) {
     // once the database is open.
     QImage headPicture, homePicture;
     std::thread decoder([&headPicture, &homePicture] {
+        GiveWayToTheWindow();
         headPicture = MediaJpeg(QStringLiteral("Head"));
         homePicture = MediaJpeg(QStringLiteral("MainPage"));
     });
