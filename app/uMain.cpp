@@ -103,6 +103,17 @@ void ShowStartupPicture(TPictureBox* box, const QString& name, QImage& decoded) 
 
 } // namespace
 
+namespace {
+
+QFont MenuFont() {
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(12);
+    f.setBold(true);
+    return f;
+}
+
+} // namespace
+
 TMenuButton::TMenuButton(QWidget* parent) : QToolButton(parent) {
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setIconSize(QSize(32, 32));
@@ -111,10 +122,7 @@ TMenuButton::TMenuButton(QWidget* parent) : QToolButton(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAutoRaise(true);
     setAttribute(Qt::WA_Hover);
-    QFont f(QStringLiteral("宋体"));
-    f.setPixelSize(12);
-    f.setBold(true);
-    setFont(f);
+    setFont(MenuFont());
 }
 
 void TMenuButton::setTransparent(bool on) {
@@ -254,6 +262,10 @@ void TfrmMain::BuildLayout() {
     pcMenu = new QTabWidget(pnlLeft);
     pcMenu->setObjectName(QStringLiteral("pcMenu"));
     pcMenu->setDocumentMode(true);
+    // The page controls' tab bars are never shown, yet Qt measures their captions as pages are
+    // added. In the menu's face, which the first window draws anyway, so that the measuring
+    // loads no face the first paint does not need.
+    pcMenu->tabBar()->setFont(MenuFont());
     left->addWidget(pcMenu);
     tsMenu1 = makePage(pcMenu, "tsMenu1", QStringLiteral("理论学习"));
     auto* menuPage = new QVBoxLayout(tsMenu1);
@@ -280,6 +292,7 @@ void TfrmMain::BuildLayout() {
     pcMain = new QTabWidget(pnlMain);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     pcMain->setDocumentMode(true);
+    pcMain->tabBar()->setFont(MenuFont());
     work->addWidget(pcMain);
     body->addWidget(pnlMain, 1);
 
