@@ -11,6 +11,7 @@
 #include "uMediaJpeg.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFont>
 #include <QImage>
 #include <fontconfig/fontconfig.h>
@@ -80,6 +81,9 @@ int main(int argc, char** argv) {
         GiveWayToTheWindow();
         FcInit();
     });
+    // The desktop's message bus (accessibility, tray) is looked up meanwhile too: without a session
+    // bus the lookup starts a helper program, and the window's first accessible name would wait.
+    std::thread desktopBus([] { QDBusConnection::sessionBus(); });
     std::thread opener([&dm, &startupBoxes] {
         GiveWayToTheWindow();
         dm = std::make_unique<TdmMain>();
@@ -106,6 +110,7 @@ int main(int argc, char** argv) {
     frmMain->ensurePolished();
     frmMain->winId();
     decoder.join();
+    desktopBus.join();
     frmMain->SetStartupPictures(std::move(headPicture), std::move(homePicture));
     opener.join();
     ClearMessageBoxSeam();
