@@ -2,24 +2,31 @@
 
 #include "BankKey.h"
 #include "Random.h"
+#include "SqliteLibrary.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <sqlcipher/sqlite3.h>
 
 namespace {
 
+// The database library; without it nothing opens (the reason goes with the failure).
+const TSqliteLibrary& Sql() {
+    QString why;
+    if (const TSqliteLibrary* library = SqliteLibrary(&why)) return *library;
+    throw DbError(why);
+}
+
 QString lastError(sqlite3* db) {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no connection");
+    return db ? QString::fromUtf8(Sql().errmsg(db)) : QStringLiteral("no connection");
 }
 
 // rnd(x): a random number per row drawn from the program-wide generator, so that draws
 // follow the generator's seed.
 void rndFunction(sqlite3_context* ctx, int, sqlite3_value**) {
     std::uniform_real_distribution<double> d(0.0, 1.0);
-    sqlite3_result_double(ctx, d(ProgramRandom()));
+    Sql().result_double(ctx, d(ProgramRandom()));
 }
 
 struct Deadline {
@@ -34,9 +41,9 @@ int progressCheck(void* p) {
 
 void execSimple(sqlite3* db, const char* sql) {
     char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    if (Sql().exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
         QString msg = err ? QString::fromUtf8(err) : lastError(db);
-        sqlite3_free(err);
+        Sql().free(err);
         throw DbError(msg);
     }
 }
@@ -54,19 +61,19 @@ TLocalConnection::~TLocalConnection() {
 
 void TLocalConnection::Close() {
     if (db_) {
-        sqlite3_close_v2(db_);
+        Sql().close_v2(db_);
         db_ = nullptr;
     }
 }
 
 void TLocalConnection::configure() {
-    sqlite3_busy_timeout(db_, 5000);
+    Sql().busy_timeout(db_, 5000);
     // Every page read is decrypted and checked: keep what was read, so a large bank is decrypted
     // once per run rather than once per statement; sorts and temporary tables stay in memory (and
     // never reach the disk as plain text).
     execSimple(db_, "pragma cache_size = -65536");
     execSimple(db_, "pragma temp_store = memory");
-    sqlite3_create_function(db_, "rnd", 1, SQLITE_UTF8, nullptr, rndFunction, nullptr, nullptr);
+    Sql().create_function(db_, "rnd", 1, SQLITE_UTF8, nullptr, rndFunction, nullptr, nullptr);
 }
 
 namespace {
@@ -76,26 +83,26 @@ namespace {
 // opens as well, and the key derived for the first try serves the second. Null and error on failure.
 sqlite3* openKeyed(const QByteArray& fsPath, const QByteArray& key, QString& error) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(fsPath.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+    if (Sql().open_v2(fsPath.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
         error = lastError(db);
-        sqlite3_close_v2(db);
+        Sql().close_v2(db);
         return nullptr;
     }
-    if (sqlite3_key(db, key.constData(), key.size()) != SQLITE_OK) {
+    if (Sql().key(db, key.constData(), key.size()) != SQLITE_OK) {
         error = QStringLiteral("cannot set the database key");
-        sqlite3_close_v2(db);
+        Sql().close_v2(db);
         return nullptr;
     }
     try {
         execSimple(db, kBankPageSizePragma);
-        if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (Sql().exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
             execSimple(db, kOldBankPageSizePragma);
             execSimple(db, "select count(*) from sqlite_master");
         }
     } catch (const DbError& e) {
         error = QString::fromStdString(e.what());
-        sqlite3_close_v2(db);
+        Sql().close_v2(db);
         return nullptr;
     }
     return db;
@@ -130,16 +137,16 @@ void TLocalConnection::Open(const QString& path, const QString& password,
         for (const QString& t : requiredTables) {
             sqlite3_stmt* st = nullptr;
             QByteArray sql = "select 1 from sqlite_master where type='table' and name=?1 collate nocase";
-            if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            if (Sql().prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
                 throw DbError(lastError(db));
             QByteArray name = t.toUtf8();
-            sqlite3_bind_text(st, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
-            bool found = sqlite3_step(st) == SQLITE_ROW;
-            sqlite3_finalize(st);
+            Sql().bind_text(st, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
+            bool found = Sql().step(st) == SQLITE_ROW;
+            Sql().finalize(st);
             if (!found) throw DbError(QStringLiteral("table %1 is missing").arg(t));
         }
     } catch (...) {
-        sqlite3_close_v2(db);
+        Sql().close_v2(db);
         throw;
     }
     db_ = db;
@@ -151,22 +158,22 @@ void TLocalConnection::Create(const QString& path, const QString& password) {
     if (QFileInfo::exists(path)) throw DbError(QStringLiteral("file already exists"));
     sqlite3* db = nullptr;
     QByteArray p = QFile::encodeName(path);
-    int rc = sqlite3_open_v2(p.constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = Sql().open_v2(p.constData(), &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = lastError(db);
-        sqlite3_close_v2(db);
+        Sql().close_v2(db);
         throw DbError(msg);
     }
     QByteArray key = password.toUtf8();
-    if (key.isEmpty() || sqlite3_key(db, key.constData(), key.size()) != SQLITE_OK) {
-        sqlite3_close_v2(db);
+    if (key.isEmpty() || Sql().key(db, key.constData(), key.size()) != SQLITE_OK) {
+        Sql().close_v2(db);
         throw DbError(QStringLiteral("cannot set the database key"));
     }
     try {
         execSimple(db, kBankPageSizePragma);
     } catch (...) {
-        sqlite3_close_v2(db);
+        Sql().close_v2(db);
         throw;
     }
     db_ = db;
@@ -174,13 +181,13 @@ void TLocalConnection::Create(const QString& path, const QString& password) {
 }
 
 int TLocalConnection::LastErrorCode() const {
-    return db_ ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN;
+    return db_ ? Sql().extended_errcode(db_) : SQLITE_CANTOPEN;
 }
 
 bool TLocalConnection::FileMoved() const {
     if (!db_) return false;
     int moved = 0;
-    return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+    return Sql().file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
 }
 
 QString WriteFailureReason(int errorCode, bool fileMoved) {
@@ -259,26 +266,26 @@ void TLocalQuery::run(TLocalConnection& conn, bool keepRows) {
     QByteArray sql = SQL.toUtf8();
     const char* tail = nullptr;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &st, &tail) != SQLITE_OK || !st) {
+    if (Sql().prepare_v2(db, sql.constData(), sql.size(), &st, &tail) != SQLITE_OK || !st) {
         QString msg =
             st ? lastError(db)
-               : (sqlite3_errcode(db) != SQLITE_OK ? lastError(db) : QStringLiteral("empty statement"));
-        sqlite3_finalize(st);
+               : (Sql().errcode(db) != SQLITE_OK ? lastError(db) : QStringLiteral("empty statement"));
+        Sql().finalize(st);
         throw DbError(msg);
     }
     // One statement per call: a second one would otherwise be dropped without a word.
     for (const char* t = tail; t && *t; ++t) {
         if (*t != ' ' && *t != '\n' && *t != '\r' && *t != '\t' && *t != ';') {
-            sqlite3_finalize(st);
+            Sql().finalize(st);
             throw DbError(QStringLiteral("more than one statement"));
         }
     }
 
     Deadline deadline{{}, conn.commandTimeoutMs};
     deadline.timer.start();
-    sqlite3_progress_handler(db, 1000, progressCheck, &deadline);
+    Sql().progress_handler(db, 1000, progressCheck, &deadline);
 
-    const int cols = sqlite3_column_count(st);
+    const int cols = Sql().column_count(st);
     // One flat block of cells for the whole result: a row costs no allocation of its own. The
     // block starts at the size of this query's last result (the same statement is run again and
     // again) or a chapter's worth of rows.
@@ -286,43 +293,43 @@ void TLocalQuery::run(TLocalConnection& conn, bool keepRows) {
     if (keepRows) cells.reserve(std::max(lastCellCount_, static_cast<std::size_t>(cols) * 256));
     std::size_t rowCount = 0;
     int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while ((rc = Sql().step(st)) == SQLITE_ROW) {
         if (!keepRows) continue;
         ++rowCount;
         for (int c = 0; c < cols; ++c) {
-            switch (sqlite3_column_type(st, c)) {
+            switch (Sql().column_type(st, c)) {
             case SQLITE_INTEGER:
-                cells.emplace_back(static_cast<qlonglong>(sqlite3_column_int64(st, c)));
+                cells.emplace_back(static_cast<qlonglong>(Sql().column_int64(st, c)));
                 break;
             case SQLITE_FLOAT:
-                cells.emplace_back(sqlite3_column_double(st, c));
+                cells.emplace_back(Sql().column_double(st, c));
                 break;
             case SQLITE_NULL:
                 cells.emplace_back();
                 break;
             default: {
-                const char* txt = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                cells.emplace_back(QString::fromUtf8(txt, sqlite3_column_bytes(st, c)));
+                const char* txt = reinterpret_cast<const char*>(Sql().column_text(st, c));
+                cells.emplace_back(QString::fromUtf8(txt, Sql().column_bytes(st, c)));
             }
             }
         }
     }
-    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    Sql().progress_handler(db, 0, nullptr, nullptr);
     if (rc != SQLITE_DONE) {
         QString msg = rc == SQLITE_INTERRUPT ? QStringLiteral("statement timed out") : lastError(db);
-        sqlite3_finalize(st);
+        Sql().finalize(st);
         throw DbError(msg);
     }
     if (keepRows) {
         names_.reserve(cols);
         for (int c = 0; c < cols; ++c)
-            names_.push_back(QString::fromUtf8(sqlite3_column_name(st, c)));
+            names_.push_back(QString::fromUtf8(Sql().column_name(st, c)));
         cells_ = std::move(cells);
         lastCellCount_ = cells_.size();
         rowCount_ = rowCount;
         active_ = true;
     }
-    sqlite3_finalize(st);
+    Sql().finalize(st);
 }
 
 int TLocalQuery::columnIndex(const QString& name) const {
