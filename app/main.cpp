@@ -4,6 +4,7 @@
 #include "QtTranslations.h"
 #include "QuitRequest.h"
 #include "SingleInstance.h"
+#include "SqliteLibrary.h"
 #include "StartupBoxes.h"
 #include "StartupProbe.h"
 #include "uDataModule.h"
@@ -86,6 +87,9 @@ int main(int argc, char** argv) {
     std::thread desktopBus([] { QDBusConnection::sessionBus(); });
     std::thread opener([&dm, &startupBoxes] {
         GiveWayToTheWindow();
+        // The database library first, while the application object has yet to load its own
+        // plugins: loading it later, beside them, slowed both.
+        SqliteLibrary();
         dm = std::make_unique<TdmMain>();
         startupBoxes.OpenFinished(dm->adocLocal.Connected());
     });
