@@ -31,6 +31,11 @@ void TStartupBoxes::OpenFinished(bool succeeded) {
     finished_.notify_all();
 }
 
+void TStartupBoxes::WaitForOpen() {
+    std::unique_lock<std::mutex> hold(lock_);
+    finished_.wait(hold, [this] { return done_; });
+}
+
 void TStartupBoxes::ShowKept() {
     std::vector<ShownBox> boxes;
     {

@@ -25,6 +25,8 @@ public:
     BoxAnswer Route(const ShownBox& box);
     // Called by the opening thread when the open is over.
     void OpenFinished(bool succeeded);
+    // Waits until OpenFinished has been called; what the opening thread wrote before is then seen.
+    void WaitForOpen();
     // On the GUI thread after the open: shows the boxes kept so far, in order.
     void ShowKept();
 

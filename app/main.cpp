@@ -85,11 +85,9 @@ int main(int argc, char** argv) {
     // The desktop's message bus (accessibility, tray) is looked up meanwhile too: without a session
     // bus the lookup starts a helper program, and the window's first accessible name would wait.
     std::thread desktopBus([] { QDBusConnection::sessionBus(); });
-    std::thread opener([&dm, &startupBoxes] {
+    // (Joined when main ends; the window waits only for the open itself, not for the thread's end.)
+    std::jthread opener([&dm, &startupBoxes] {
         GiveWayToTheWindow();
-        // The database library first, while the application object has yet to load its own
-        // plugins: loading it later, beside them, slowed both.
-        SqliteLibrary();
         dm = std::make_unique<TdmMain>();
         startupBoxes.OpenFinished(dm->adocLocal.Connected());
     });
@@ -98,6 +96,10 @@ int main(int argc, char** argv) {
     QImage headPicture, homePicture;
     std::thread decoder([&headPicture, &homePicture] {
         GiveWayToTheWindow();
+        // First the database library, which the open needs only once the key is derived: loaded
+        // beside the derivation and before the application object loads its own plugins (loading
+        // it beside them slowed both).
+        SqliteLibrary();
         headPicture = MediaJpeg(QStringLiteral("Head"));
         homePicture = MediaJpeg(QStringLiteral("MainPage"));
     });
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
     decoder.join();
     desktopBus.join();
     frmMain->SetStartupPictures(std::move(headPicture), std::move(homePicture));
-    opener.join();
+    startupBoxes.WaitForOpen();
     ClearMessageBoxSeam();
     InstallBoxReporter();
     startupBoxes.ShowKept();
@@ -133,6 +135,7 @@ int main(int argc, char** argv) {
     frmMain->show();
     const int rc = app.exec();
     frmMain.reset();
+    opener.join();
     dm.reset(); // after the main window
     return rc;
 }

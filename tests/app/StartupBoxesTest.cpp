@@ -2,6 +2,8 @@
 // later, the window's wait for the open and are shown only when it succeeded.
 #include "StartupBoxes.h"
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -67,6 +69,23 @@ TEST(StartupBoxes, AWindowBoxOfAFailedStartIsNeverShown) {
     EXPECT_TRUE(shown.texts.empty());
     boxes.ShowKept(); // the start's failure boxes still come
     EXPECT_EQ(shown.texts, (std::vector<QString>{"database failed"}));
+}
+
+TEST(StartupBoxes, TheWindowWaitsForTheOpenNotForTheOpeningThreadToEnd) {
+    TStartupBoxes boxes([](const ShownBox&) { return BoxAnswer::Ok; });
+    int opened = 0;
+    std::atomic<bool> release{false};
+    std::thread opener([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        opened = 42;
+        boxes.OpenFinished(true);
+        while (!release)
+            std::this_thread::yield(); // the thread goes on after the open
+    });
+    boxes.WaitForOpen();
+    EXPECT_EQ(opened, 42) << "what the opening thread wrote before the end of the open is seen";
+    release = true;
+    opener.join();
 }
 
 } // namespace
