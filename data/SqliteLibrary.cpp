@@ -4,6 +4,23 @@
 
 namespace {
 
+// The library and its cipher library look up their own symbols among themselves first: they need
+// thousands (the cipher library calls its own functions through its symbol table), and searching
+// the program's sixty libraries before them made the load two to three times slower, with the
+// loader's lock held while the application object waits to load its plugins. Not under the address
+// sanitizer, which refuses it.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kOwnSymbolsFirst = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kOwnSymbolsFirst = 0;
+#else
+constexpr int kOwnSymbolsFirst = RTLD_DEEPBIND;
+#endif
+#else
+constexpr int kOwnSymbolsFirst = RTLD_DEEPBIND;
+#endif
+
 struct Loaded {
     TSqliteLibrary functions{};
     bool complete = false;
@@ -20,7 +37,7 @@ template <typename F> bool resolve(void* library, const char* name, F& slot, QSt
 Loaded load() {
     Loaded l;
     // Kept loaded for the rest of the run: connections live until the program ends.
-    void* library = dlopen(KV_SQLITE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(KV_SQLITE_LIBRARY, RTLD_NOW | RTLD_LOCAL | kOwnSymbolsFirst);
     if (!library) {
         const char* reason = dlerror();
         l.why =
