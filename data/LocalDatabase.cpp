@@ -263,29 +263,30 @@ void TLocalQuery::run(TLocalConnection& conn, bool keepRows) {
     Close();
     sqlite3* db = conn.handle();
     if (!db) throw DbError(QStringLiteral("not connected"));
+    // Looked up once: the loop below calls the library for every cell.
+    const TSqliteLibrary& lib = Sql();
     QByteArray sql = SQL.toUtf8();
     const char* tail = nullptr;
     sqlite3_stmt* st = nullptr;
-    if (Sql().prepare_v2(db, sql.constData(), sql.size(), &st, &tail) != SQLITE_OK || !st) {
-        QString msg =
-            st ? lastError(db)
-               : (Sql().errcode(db) != SQLITE_OK ? lastError(db) : QStringLiteral("empty statement"));
-        Sql().finalize(st);
+    if (lib.prepare_v2(db, sql.constData(), sql.size(), &st, &tail) != SQLITE_OK || !st) {
+        QString msg = st ? lastError(db)
+                         : (lib.errcode(db) != SQLITE_OK ? lastError(db) : QStringLiteral("empty statement"));
+        lib.finalize(st);
         throw DbError(msg);
     }
     // One statement per call: a second one would otherwise be dropped without a word.
     for (const char* t = tail; t && *t; ++t) {
         if (*t != ' ' && *t != '\n' && *t != '\r' && *t != '\t' && *t != ';') {
-            Sql().finalize(st);
+            lib.finalize(st);
             throw DbError(QStringLiteral("more than one statement"));
         }
     }
 
     Deadline deadline{{}, conn.commandTimeoutMs};
     deadline.timer.start();
-    Sql().progress_handler(db, 1000, progressCheck, &deadline);
+    lib.progress_handler(db, 1000, progressCheck, &deadline);
 
-    const int cols = Sql().column_count(st);
+    const int cols = lib.column_count(st);
     // One flat block of cells for the whole result: a row costs no allocation of its own. The
     // block starts at the size of this query's last result (the same statement is run again and
     // again) or a chapter's worth of rows.
@@ -293,43 +294,43 @@ void TLocalQuery::run(TLocalConnection& conn, bool keepRows) {
     if (keepRows) cells.reserve(std::max(lastCellCount_, static_cast<std::size_t>(cols) * 256));
     std::size_t rowCount = 0;
     int rc;
-    while ((rc = Sql().step(st)) == SQLITE_ROW) {
+    while ((rc = lib.step(st)) == SQLITE_ROW) {
         if (!keepRows) continue;
         ++rowCount;
         for (int c = 0; c < cols; ++c) {
-            switch (Sql().column_type(st, c)) {
+            switch (lib.column_type(st, c)) {
             case SQLITE_INTEGER:
-                cells.emplace_back(static_cast<qlonglong>(Sql().column_int64(st, c)));
+                cells.emplace_back(static_cast<qlonglong>(lib.column_int64(st, c)));
                 break;
             case SQLITE_FLOAT:
-                cells.emplace_back(Sql().column_double(st, c));
+                cells.emplace_back(lib.column_double(st, c));
                 break;
             case SQLITE_NULL:
                 cells.emplace_back();
                 break;
             default: {
-                const char* txt = reinterpret_cast<const char*>(Sql().column_text(st, c));
-                cells.emplace_back(QString::fromUtf8(txt, Sql().column_bytes(st, c)));
+                const char* txt = reinterpret_cast<const char*>(lib.column_text(st, c));
+                cells.emplace_back(QString::fromUtf8(txt, lib.column_bytes(st, c)));
             }
             }
         }
     }
-    Sql().progress_handler(db, 0, nullptr, nullptr);
+    lib.progress_handler(db, 0, nullptr, nullptr);
     if (rc != SQLITE_DONE) {
         QString msg = rc == SQLITE_INTERRUPT ? QStringLiteral("statement timed out") : lastError(db);
-        Sql().finalize(st);
+        lib.finalize(st);
         throw DbError(msg);
     }
     if (keepRows) {
         names_.reserve(cols);
         for (int c = 0; c < cols; ++c)
-            names_.push_back(QString::fromUtf8(Sql().column_name(st, c)));
+            names_.push_back(QString::fromUtf8(lib.column_name(st, c)));
         cells_ = std::move(cells);
         lastCellCount_ = cells_.size();
         rowCount_ = rowCount;
         active_ = true;
     }
-    Sql().finalize(st);
+    lib.finalize(st);
 }
 
 int TLocalQuery::columnIndex(const QString& name) const {
