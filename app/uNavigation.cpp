@@ -123,6 +123,8 @@ void TfrmMain::tb1aClick(QObject* sender) {
     if (!clicked) return;
     const auto item = std::find_if(MenuItems().begin(), MenuItems().end(),
                                    [clicked](const TMenuItem& i) { return i.caption == clicked->text(); });
+    // Any menu entry leaves a running exam: its paper is dropped unscored (模拟考试 draws anew).
+    examFlow->LeaveExam();
     for (TMenuButton* b : MenuButtons())
         b->setTransparent(true);
     ResetPracticeOptions(*questionPage);

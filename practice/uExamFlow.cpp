@@ -47,7 +47,10 @@ TExamFlow::TExamFlow(TQuestionPage* page) : QObject(page), page_(page) {
     };
     page->OnRepeatExamClick = [this] { btnRepeatExamClick(); };
     page->OnNewExamClick = [this] { btnNewExamClick(); };
-    page->OnExamPaperReady = [this] { StartClock(); };
+    page->OnExamPaperReady = [this] {
+        paperBank_ = SelectedBank();
+        StartClock();
+    };
 
     // Where the practice statistics stand; they are hidden while an exam runs.
     lblExamClock = new QLabel(page->pnlMain1);
@@ -67,7 +70,7 @@ TExamFlow::TExamFlow(TQuestionPage* page) : QObject(page), page_(page) {
 
 void TExamFlow::StartClock() {
     const DeploymentSettings& d = Deployment();
-    clock_ = TExamClock(ExamLimitSeconds(TDriverInfo.SubSubID, d.examMinutesSubject1, d.examMinutesSubject4));
+    clock_ = TExamClock(ExamLimitSeconds(paperBank_.subject, d.examMinutesSubject1, d.examMinutesSubject4));
     paperStartMs_ = ClockNowMs();
     clock_.Start(paperStartMs_);
     lastTimedOut_ = false;
@@ -83,9 +86,7 @@ void TExamFlow::StartClock() {
 void TExamFlow::ClockTick() {
     // Leaving the exam through another menu entry drops it, and its clock.
     if (!page_ || page_->ExamState() != TExamState::Running || !clock_.Running()) {
-        clock_.Stop(ClockNowMs());
-        tick_.stop();
-        lblExamClock->hide();
+        stopClock(ClockNowMs());
         return;
     }
     const std::int64_t now = ClockNowMs();
@@ -97,7 +98,19 @@ void TExamFlow::ClockTick() {
 }
 
 int TExamFlow::ExamScore() const {
-    return page_ ? ExamScoreOf(page_->Subs, TDriverInfo.SubSubID) : 0;
+    return page_ ? ExamScoreOf(page_->Subs, paperBank_.subject) : 0;
+}
+
+void TExamFlow::stopClock(std::int64_t nowMs) {
+    clock_.Stop(nowMs);
+    tick_.stop();
+    lblExamClock->hide();
+}
+
+void TExamFlow::LeaveExam() {
+    if (!page_ || page_->ExamState() != TExamState::Running) return;
+    stopClock(ClockNowMs());
+    page_->DropExamPaper();
 }
 
 void TExamFlow::btnRepeatExamClick() {
@@ -116,14 +129,14 @@ void TExamFlow::handIn(bool byClock) {
         return;
     if (!page_ || page_->ExamState() != TExamState::Running) return;
     const std::int64_t now = ClockNowMs();
-    clock_.Stop(now);
-    tick_.stop();
-    lblExamClock->hide();
-    lastTimedOut_ = byClock;
+    // A "Yes" given after 00:00 is a hand-in at the end of the time, as the clock would have made it.
+    const bool timedOut = byClock || clock_.TakeExpiry(now);
+    stopClock(now);
+    lastTimedOut_ = timedOut;
     lastSecondsUsed_ = clock_.Enabled() ? clock_.SecondsUsed(now) : int((now - paperStartMs_) / 1000);
     const int score = ExamScore();
     const QString notStored = storeHandIn(score);
-    if (ShowExamResult) ShowExamResult(score, byClock);
+    if (ShowExamResult) ShowExamResult(score, timedOut);
     if (!page_) return;
     if (!notStored.isEmpty())
         ShowMessageBox(page_->window(),
@@ -135,7 +148,7 @@ void TExamFlow::handIn(bool byClock) {
 
 QString TExamFlow::storeHandIn(int score) {
     if (!dmMain) return {};
-    const TBankScope bank = SelectedBank();
+    const TBankScope& bank = paperBank_;
     const QDateTime now = QDateTime::currentDateTime();
     // The time used as the exam clock counted it (from the paper's start or retake).
     TExamRecord exam = HandedInExam(page_->Subs, bank, score, now, lastSecondsUsed_);

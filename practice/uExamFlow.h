@@ -3,6 +3,7 @@
 // paper and a new paper. The main window creates one TExamFlow for its question page; it plugs
 // into the page's exam hooks.
 #include "ExamClock.h"
+#include "PracticeSql.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -30,8 +31,13 @@ public:
     // kCaptionHandIn hands in, any other caption retakes the same paper.
     void btnRepeatExamClick();
     void btnNewExamClick();
-    // Score of the current question set for the selected bank.
+    // Score of the current question set for the bank the paper was drawn for.
     int ExamScore() const;
+    // Leaving the exam through another menu entry: a running paper is dropped without scoring and
+    // its clock stops; nothing is stored.
+    void LeaveExam();
+    // The bank the paper on the page was drawn for; a later bank choice does not change it.
+    const TBankScope& PaperBank() const { return paperBank_; }
 
     // The exam clock (time left as mm:ss in lblExamClock on the exam page). A new paper and a
     // retake start the full time, hand-in stops it; at 00:00 the paper is handed in once, without
@@ -54,7 +60,9 @@ private:
     // or empty.
     QString storeHandIn(int score);
     void retake();
+    void stopClock(std::int64_t nowMs);
     QPointer<TQuestionPage> page_;
+    TBankScope paperBank_;
     TExamClock clock_;
     QElapsedTimer monotonic_;
     QTimer tick_;

@@ -239,6 +239,57 @@ TEST_F(ExamFlow, TheClockHandsInOnceAtZeroAndStartsAgainForARetake) {
     SetDeploymentForTests(shipped);
 }
 
+// The learner says 是 to "确定要交卷？" only after 00:00: the paper counts as run out, with no more
+// time than the paper allows.
+TEST_F(ExamFlow, AYesGivenAfterTheEndOfTheTimeIsAHandInAtTheEnd) {
+    const DeploymentSettings shipped = Deployment();
+    DeploymentSettings oneMinute = shipped;
+    oneMinute.examMinutesSubject1 = 1;
+    SetDeploymentForTests(oneMinute);
+    std::int64_t now = 5000;
+    flow->NowMs = [&now] { return now; };
+    ASSERT_TRUE(openExam());
+    now += 50 * 1000;
+    int asked = 0;
+    SetMessageBoxSeam([&](const ShownBox&) {
+        ++asked;
+        now += 40 * 1000;  // the box stays open past 00:00
+        flow->ClockTick(); // the page's timer runs while the box is open
+        return BoxAnswer::Yes;
+    });
+    QTest::mouseClick(page->btnRepeatExam, Qt::LeftButton);
+    ClearMessageBoxSeam();
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(results.size(), 1u) << "handed in once";
+    EXPECT_TRUE(timedOut.at(0));
+    const std::vector<TExamRecord> exams = ReadExamRecords(dm->adocLocal, 1);
+    ASSERT_EQ(exams.size(), 1u);
+    EXPECT_TRUE(exams[0].timedOut);
+    EXPECT_EQ(exams[0].secondsUsed, 60);
+    SetDeploymentForTests(shipped);
+}
+
+// A paper is scored and stored under the bank it was drawn for, whatever is selected at hand-in.
+TEST_F(ExamFlow, APaperKeepsTheBankItWasDrawnFor) {
+    ASSERT_TRUE(openExam());
+    for (int n = 1; n <= 5; ++n)
+        answer(n, true);
+    selectBank(3, 2, 1); // subject four chosen while the paper is on the page
+    EXPECT_EQ(flow->ExamScore(), 5) << "one point a question, as subject one scores";
+    RecordingBoxes boxes;
+    handIn(boxes);
+    EXPECT_EQ(results, std::vector<int>{5});
+    EXPECT_TRUE(ReadExamRecords(dm->adocLocal, 3).empty());
+    const std::vector<TExamRecord> exams = ReadExamRecords(dm->adocLocal, 1);
+    ASSERT_EQ(exams.size(), 1u);
+    EXPECT_EQ(exams[0].carType, 1);
+    EXPECT_EQ(exams[0].area, 7);
+    int lost = 0;
+    for (const TChapterLoss& l : ReadWorstChapters(dm->adocLocal, 1, 10))
+        lost += l.lost;
+    EXPECT_EQ(lost, 11) << "subject one's points: 16 questions, 5 right";
+}
+
 TEST_F(ExamFlow, TheExplanationNeverDuringTheExamAlwaysInTheReviewInPracticeOnceTheAnswerIsKnown) {
     const auto offeredTab = [this] {
         return page->pcSub->isTabVisible(page->pcSub->indexOf(page->tsAnalyse));

@@ -1,8 +1,12 @@
 // The menu on the main window: the question modes switch to the question page with their path bar
 // and options; a mode that loads nothing leaves the page where it was.
+#include "Deployment.h"
+#include "LearnerRecord.h"
 #include "MessageBox.h"
 #include "PracticeFixture.h"
 #include "ProgramFolder.h"
+#include "uDataModule.h"
+#include "uExamFlow.h"
 #include "uMain.h"
 #include "uPathBar.h"
 #include "uQuestionPage.h"
@@ -111,6 +115,32 @@ TEST_F(Navigation, AnEmptyBankLeavesThePreviousPage) {
     EXPECT_EQ(frm->pcMain->currentWidget(), frm->tsMainPage);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("没有相关试题，请重新选择！"));
+}
+
+// A paper left through any other menu entry is dropped: its clock stops and nothing is handed in
+// behind the learner's back, however long they stay away.
+TEST_F(Navigation, LeavingARunningExamDropsItsPaperUnscored) {
+    bank.Exec(QStringLiteral("update ExamInfo set JudgeCount=2, OneCount=2, MoreCount=1"));
+    const DeploymentSettings shipped = Deployment();
+    DeploymentSettings oneMinute = shipped;
+    oneMinute.examMinutesSubject1 = 1;
+    SetDeploymentForTests(oneMinute);
+    std::int64_t now = 1000;
+    frm->examFlow->NowMs = [&now] { return now; };
+    for (TMenuButton* other : frm->MenuButtons()) {
+        if (other == frm->tb1g) continue;
+        const std::string name = other->objectName().toStdString();
+        frm->tb1g->click();
+        ASSERT_EQ(page().ExamState(), TExamState::Running) << name;
+        ASSERT_TRUE(frm->examFlow->Clock().Running()) << name;
+        other->click();
+        EXPECT_NE(page().ExamState(), TExamState::Running) << name;
+        EXPECT_FALSE(frm->examFlow->Clock().Running()) << name;
+        now += 120 * 1000;
+        frm->examFlow->ClockTick();
+    }
+    EXPECT_TRUE(ReadExamRecords(dm->adocLocal, 1).empty());
+    SetDeploymentForTests(shipped);
 }
 
 } // namespace
