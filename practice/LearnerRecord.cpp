@@ -69,11 +69,20 @@ bool tableExists(TLocalConnection& conn, const char* name) {
     return q.RecordCount() > 0;
 }
 
+// The chapters whose questions a bank's practice or papers give: the bank's own chapters and those
+// its papers draw extras from (a local chapter may have no ExamInfo row for the bank's area).
+QString bookChapters(const TBankScope& b) {
+    QString sql = QStringLiteral("(select e.ChapterID from ExamInfo e where ") +
+                  BankFilter(QStringLiteral("e"), b.subject, b.carType, b.area);
+    for (const TExamPaperExtra& x : ExamPaperExtras(b.area, b.subject, b.carType))
+        sql += QStringLiteral(" union select ") + n(x.ChapterID);
+    return sql + u')';
+}
+
 QString bankTables(const TBankScope& b) {
-    return QStringLiteral(
-               "from Sub s, Chapter c, ExamInfo e where s.ChapterID=c.ChapterID and c.ChapterID=e.ChapterID "
-               "and s.IsSurplus=0 and ") +
-           BankFilter(QStringLiteral("e"), b.subject, b.carType, b.area);
+    return QStringLiteral("from Sub s, Chapter c where s.ChapterID=c.ChapterID and s.IsSurplus=0 and "
+                          "c.ChapterID in ") +
+           bookChapters(b);
 }
 
 } // namespace
@@ -189,10 +198,9 @@ QString BookChaptersSql(const TBankScope& b) {
                           "sum(case when r.Book=1 then 1 else 0 end) as Red, "
                           "sum(case when r.Book=2 then 1 else 0 end) as Yellow, "
                           "sum(case when r.Book=3 then 1 else 0 end) as Green ") +
-           QStringLiteral("from Chapter c inner join ExamInfo e on c.ChapterID=e.ChapterID "
-                          "left join Sub s on s.ChapterID=c.ChapterID and s.IsSurplus=0 "
-                          "left join SubRecord r on r.SubID=s.SubID where ") +
-           BankFilter(QStringLiteral("e"), b.subject, b.carType, b.area) +
+           QStringLiteral("from Chapter c left join Sub s on s.ChapterID=c.ChapterID and s.IsSurplus=0 "
+                          "left join SubRecord r on r.SubID=s.SubID where c.ChapterID in ") +
+           bookChapters(b) +
            QStringLiteral(" group by c.ChapterID, c.ChapterMark, c.ChapterName order by c.ChapterID");
 }
 
@@ -201,11 +209,9 @@ std::vector<TBookChapter> ReadBookChapters(TLocalConnection& conn, const TBankSc
     // Before the first answer there is no record yet (and a read-only database gets none).
     q.SQL = tableExists(conn, "SubRecord")
                 ? BookChaptersSql(bank)
-                : QStringLiteral(
-                      "select c.ChapterID, c.ChapterMark, c.ChapterName, 0 as Red, 0 as Yellow, 0 as Green "
-                      "from Chapter c inner join ExamInfo e on c.ChapterID=e.ChapterID where ") +
-                      BankFilter(QStringLiteral("e"), bank.subject, bank.carType, bank.area) +
-                      QStringLiteral(" order by c.ChapterID");
+                : QStringLiteral("select c.ChapterID, c.ChapterMark, c.ChapterName, 0 as Red, 0 as Yellow, "
+                                 "0 as Green from Chapter c where c.ChapterID in ") +
+                      bookChapters(bank) + QStringLiteral(" order by c.ChapterID");
     q.Open(conn);
     std::vector<TBookChapter> out;
     out.reserve(static_cast<std::size_t>(q.RecordCount()));

@@ -223,6 +223,48 @@ TEST_F(Record, TheBookPerChapterAndAsAPracticeSet) {
     EXPECT_EQ(count(BookSetSql(TBankScope{3, 1, 1}, 0)), 0) << "another bank";
 }
 
+// Area 1's papers add questions of the local chapter 101, whose only exam row is for another area:
+// wrong answers there are booked at hand-in, so the book must show and practise them too.
+TEST(BookScope, ChaptersAPaperDrawsExtrasFromAreInTheBook) {
+    QString text = QStringLiteral("@chapter 1\nmark: 一\nname: 法律法规\ndesc: 法规\n\n"
+                                  "@chapter 101\nmark: 地\nname: 地方性法规\ndesc: 地方\n\n"
+                                  "@exam 1\nsubject: 1\ncartype: 1\narea: -1\npaper: 1 0 0\n\n"
+                                  "@exam 101\nsubject: 1\ncartype: -1\narea: 9\npaper: 1 0 0\n");
+    for (int id = 1; id <= 3; ++id)
+        text += QStringLiteral(
+                    "\n@question %1\nchapter: %2\nformat: 判断\nstem: 第%1题，驾驶机动车应当遵守交通信号。\n"
+                    "answer: 对\nexplain: 必须遵守。\n")
+                    .arg(id)
+                    .arg(id == 1 ? 1 : 101);
+    QTemporaryDir dir;
+    BankBuildOptions o;
+    o.password = kPassword;
+    o.checkExamTotals = false;
+    const QString path = dir.filePath(QStringLiteral("DriveDB.mdb"));
+    const auto errors = BuildBankFromText(text, path, o);
+    ASSERT_TRUE(errors.empty()) << FormatBankError(errors.front()).toStdString();
+    TLocalConnection conn;
+    conn.Open(path, kPassword);
+    ASSERT_TRUE(SaveHandedInExam(conn, TExamRecord{}, {}, {1, 2}));
+
+    const TBankScope areaOne{1, 1, 1};
+    const TBookView v = ReadBookView(conn, areaOne);
+    ASSERT_EQ(v.chapters.size(), 2u);
+    EXPECT_EQ(v.chapters[1].chapterID, 101);
+    EXPECT_EQ(v.chapters[1].red, 1);
+    EXPECT_EQ(v.marks[1].size(), 1u);
+    EXPECT_EQ(v.Open(), 2);
+    TLocalQuery q;
+    q.SQL = BookSetSql(areaOne, 101);
+    q.Open(conn);
+    EXPECT_EQ(q.RecordCount(), 1) << "practised from its chapter";
+    q.SQL = BookSetSql(areaOne, 0);
+    q.Open(conn);
+    EXPECT_EQ(q.RecordCount(), 2) << "and with the whole book";
+    // Area 2's papers draw nothing from 101: its book keeps to the bank's own chapters.
+    EXPECT_EQ(ReadBookView(conn, TBankScope{1, 1, 2}).chapters.size(), 1u);
+}
+
 TEST_F(Record, TheReviewPutsItsWrongAnswersIntoTheBookInOneClick) {
     ASSERT_TRUE(RecordAnswer(conn, 2, false, P::Practice, when, {}));
     ASSERT_TRUE(RecordAnswer(conn, 2, true, P::Book, when, {})); // yellow: stays yellow
