@@ -176,14 +176,30 @@ bool RecordAnswer(TLocalConnection& conn, int subID, bool right, TAnswerPlace wh
         errorCode);
 }
 
-bool PutInBook(TLocalConnection& conn, const std::vector<int>& subIDs, QString* error) {
-    return inTransaction(conn, error, [&] {
+bool PutInBook(TLocalConnection& conn, const std::vector<int>& subIDs, QString* error,
+               std::vector<int>* added) {
+    std::vector<int> fresh;
+    const bool ok = inTransaction(conn, error, [&] {
         for (int id : subIDs) {
+            const TBookMark before = ReadSubRecord(conn, id).book;
+            if (before == TBookMark::Red || before == TBookMark::Yellow) continue;
             exec(conn, QStringLiteral("insert or ignore into SubRecord(SubID) values(") + n(id) + u')');
-            exec(conn,
-                 QStringLiteral("update SubRecord set Book=1 where Book not in (1, 2) and SubID=") + n(id));
+            exec(conn, QStringLiteral("update SubRecord set Book=1 where SubID=") + n(id));
+            fresh.push_back(id);
         }
     });
+    if (ok && added) *added = std::move(fresh);
+    return ok;
+}
+
+QString PutInBookText(int wrongAdded, int unansweredAdded, int alreadyIn) {
+    QStringList parts;
+    if (wrongAdded > 0) parts << QStringLiteral("%1道错题").arg(wrongAdded);
+    if (unansweredAdded > 0) parts << QStringLiteral("%1道未答的题").arg(unansweredAdded);
+    if (parts.isEmpty()) return QStringLiteral("本次考试答错和未答的题都已在错题本中。");
+    QString text = QStringLiteral("已将") + parts.join(QStringLiteral("和")) + QStringLiteral("加入错题本");
+    if (alreadyIn > 0) text += QStringLiteral("，另有%1道题已在错题本中").arg(alreadyIn);
+    return text + QStringLiteral("。");
 }
 
 int StepToWrong(const TSubs& subs, int from, int direction) {

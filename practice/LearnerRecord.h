@@ -48,8 +48,13 @@ bool RecordAnswer(TLocalConnection& conn, int subID, bool right, TAnswerPlace wh
 TSubRecord ReadSubRecord(TLocalConnection& conn, int subID); // a question never answered: all zero
 
 // Puts questions into the book (red) without counting an answer: the review's one click for the
-// wrong answers of a paper. Questions already in it stay as they are. False with `error` on failure.
-bool PutInBook(TLocalConnection& conn, const std::vector<int>& subIDs, QString* error = nullptr);
+// wrong answers of a paper. Questions already in it stay as they are; `added` gets those that were
+// not. False with `error` on failure.
+bool PutInBook(TLocalConnection& conn, const std::vector<int>& subIDs, QString* error = nullptr,
+               std::vector<int>* added = nullptr);
+// What the review's click did: wrong and unanswered questions newly put in the book, and how many of
+// the paper's questions not answered right were in it already.
+QString PutInBookText(int wrongAdded, int unansweredAdded, int alreadyIn);
 
 // The next question from `from` in `direction` (+1 or -1) that is not answered right; 0 when none.
 int StepToWrong(const TSubs& subs, int from, int direction);

@@ -5,6 +5,7 @@
 #include "uQuestionPage.h"
 
 #include <QPushButton>
+#include <algorithm>
 
 bool TQuestionPage::WrongOnly() const {
     return btnWrongOnly && btnWrongOnly->isChecked() && ExamState() == TExamState::HandedIn;
@@ -36,13 +37,21 @@ void TQuestionPage::btnWrongToBookClick() {
         return;
     }
     QString why;
-    if (!dmMain || !PutInBook(dmMain->adocLocal, ids, &why)) {
+    std::vector<int> added;
+    if (!dmMain || !PutInBook(dmMain->adocLocal, ids, &why, &added)) {
         ShowMessageBox(this,
                        QStringLiteral("错题未能加入错题本（") +
                            (why.isEmpty() ? QStringLiteral("没有数据库") : why) + QStringLiteral("）。"),
                        BoxIcon::Error);
         return;
     }
+    int wrong = 0, unanswered = 0;
+    for (int n = 1; n <= QuestionTotal(); ++n) {
+        const TSub& s = Subs[static_cast<std::size_t>(n)];
+        if (std::find(added.begin(), added.end(), s.SubID) == added.end()) continue;
+        ++(s.Answered() ? wrong : unanswered);
+    }
     btnWrongToBook->setEnabled(false);
-    ShowMessageBox(this, QStringLiteral("已将%1道错题加入错题本。").arg(ids.size()), BoxIcon::Information);
+    ShowMessageBox(this, PutInBookText(wrong, unanswered, int(ids.size() - added.size())),
+                   BoxIcon::Information);
 }

@@ -362,7 +362,8 @@ TEST_F(ExamFlow, TheReviewStepsThroughTheWrongAnswersOnly) {
     boxes.clear();
     QTest::mouseClick(page->btnWrongToBook, Qt::LeftButton);
     ASSERT_EQ(boxes.boxes().size(), 1u);
-    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("已将2道错题加入错题本。"));
+    // The wrong answer went in at hand-in; only the unanswered question is new to the book.
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("已将1道未答的题加入错题本，另有1道题已在错题本中。"));
     EXPECT_FALSE(page->btnWrongToBook->isEnabled());
 
     QTest::mouseClick(page->btnRepeatExam, Qt::LeftButton); // retake

@@ -268,11 +268,27 @@ TEST(BookScope, ChaptersAPaperDrawsExtrasFromAreInTheBook) {
 TEST_F(Record, TheReviewPutsItsWrongAnswersIntoTheBookInOneClick) {
     ASSERT_TRUE(RecordAnswer(conn, 2, false, P::Practice, when, {}));
     ASSERT_TRUE(RecordAnswer(conn, 2, true, P::Book, when, {})); // yellow: stays yellow
-    ASSERT_TRUE(PutInBook(conn, {1, 2, 3}));
+    std::vector<int> added;
+    ASSERT_TRUE(PutInBook(conn, {1, 2, 3}, nullptr, &added));
+    EXPECT_EQ(added, (std::vector<int>{1, 3}));
     EXPECT_EQ(ReadSubRecord(conn, 1), (TSubRecord{0, 0, 0, B::Red})) << "no answer counted";
     EXPECT_EQ(ReadSubRecord(conn, 2).book, B::Yellow);
     EXPECT_EQ(ReadSubRecord(conn, 3).book, B::Red);
     EXPECT_EQ(count(BookSetSql(bank, 0)), 3);
+}
+
+TEST(WrongQuestionBook, TheReviewsClickSaysWhatItChanged) {
+    const struct {
+        int wrong, unanswered, already;
+        const char* text;
+    } cases[] = {
+        {2, 0, 0, "已将2道错题加入错题本。"},
+        {0, 3, 2, "已将3道未答的题加入错题本，另有2道题已在错题本中。"},
+        {1, 1, 0, "已将1道错题和1道未答的题加入错题本。"},
+        {0, 0, 4, "本次考试答错和未答的题都已在错题本中。"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PutInBookText(c.wrong, c.unanswered, c.already), QString::fromUtf8(c.text)) << c.text;
 }
 
 TEST(ReviewSteps, OnlyTheQuestionsNotAnsweredRight) {
