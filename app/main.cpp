@@ -1,6 +1,7 @@
 // Program start: one instance, the local database, then the main window.
 #include "Deployment.h"
 #include "MessageBox.h"
+#include "ProgramFolder.h"
 #include "QtTranslations.h"
 #include "QuitRequest.h"
 #include "SingleInstance.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QFileInfo>
 #include <QFont>
 #include <QImage>
 #include <fontconfig/fontconfig.h>
@@ -49,7 +51,17 @@ void GiveWayToTheWindow() {
 
 int main(int argc, char** argv) {
     SingleInstance instance(QStringLiteral("Vorlenta2013标准版"));
-    const TInstanceLock lock = instance.TryAcquire();
+    TInstanceLock lock = instance.TryAcquire();
+    // The folder holding the database too: another run of the user with another runtime folder
+    // (su, ssh, cron) works on the same file, and a bank upgrade must not replace it under us.
+    TFolderLock dataFolder(LearnerFolder());
+    QString unavailable = QStringLiteral("用户运行文件夹不可用");
+    if (lock == TInstanceLock::Acquired) {
+        lock = dataFolder.TryAcquire();
+        unavailable = (QFileInfo(LearnerFolder()).isDir() ? QStringLiteral("数据文件夹 %1 无法加锁")
+                                                          : QStringLiteral("数据文件夹 %1 不存在或无法进入"))
+                          .arg(LearnerFolder());
+    }
     if (lock == TInstanceLock::HeldElse) {
         QApplication app(argc, argv);
         SetUpApplication();
@@ -61,7 +73,8 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         SetUpApplication();
         ShowMessageBox(nullptr,
-                       QStringLiteral("无法确认程序是否已在运行（用户运行文件夹不可用），程序不能启动。"),
+                       QStringLiteral("无法确认程序是否已在运行（") + unavailable +
+                           QStringLiteral("），程序不能启动。"),
                        BoxIcon::Error);
         return 1;
     }

@@ -24,6 +24,7 @@ const QString kSettings = QStringLiteral("Configure.ini");
 // The checksum of the shipped database the learner's copy was last made from.
 const QString kStamp = QStringLiteral(".shipped-bank");
 const QString kBackup = QStringLiteral("DriveDB.mdb.before-upgrade");
+constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QString withSlash(QString p) {
     if (!p.endsWith(u'/')) p += u'/';
@@ -153,7 +154,7 @@ bool copyAtomically(const QString& from, const QString& to, QString* error) {
         *error = QStringLiteral("cannot write %1: %2").arg(to, out.errorString());
         return false;
     }
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out.setPermissions(kPrivate);
     char buf[1 << 16];
     for (qint64 n; (n = in.read(buf, sizeof buf)) > 0;)
         if (out.write(buf, n) != n) break;
@@ -269,6 +270,20 @@ LearnerFolderOutcome PrepareLearnerFolder(const QString& programFolder, const QS
         if (!QDir().mkpath(mine)) return fail(QStringLiteral("cannot create %1").arg(mine));
         ::chmod(QFile::encodeName(mine).constData(), 0700);
     }
+    // Everything below under the folder's lock, which a running program holds for its whole run.
+    TFolderLock folderLock(mine);
+    const TInstanceLock lock = folderLock.TryAcquire();
+    if (lock == TInstanceLock::Unavailable) return fail(QStringLiteral("cannot lock %1").arg(mine));
+    if (lock == TInstanceLock::HeldElse) {
+        // Karvello runs on this folder: it finds its files there; an upgrade waits for the next start.
+        out.postponed =
+            QFileInfo::exists(mine + kDatabase) && readStamp(mine) != fileChecksum(prog + kDatabase);
+        return out;
+    }
+    // Upgrades interrupted before they were renamed into place (a kill, a power cut).
+    for (const QString& stale : QDir(mine).entryList({QStringLiteral("DriveDB.mdb.upgrade-*")},
+                                                     QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(mine + stale);
     QString error;
     if (!QFileInfo::exists(mine + kSettings) && !copyAtomically(prog + kSettings, mine + kSettings, &error))
         return fail(error);
@@ -283,12 +298,7 @@ LearnerFolderOutcome PrepareLearnerFolder(const QString& programFolder, const QS
     }
     if (readStamp(mine) == shipped) return out;
 
-    // A new shipped bank. Never under a running program: it holds the old file open.
-    SingleInstance running(QStringLiteral("Vorlenta2013标准版"));
-    if (running.TryAcquire() != TInstanceLock::Acquired) {
-        out.postponed = true;
-        return out;
-    }
+    // A new shipped bank (no program runs on the folder: the lock above says so).
     const auto upgradeFailed = [&out](const QString& why) {
         out.upgradeError = why;
         return out;
@@ -298,7 +308,8 @@ LearnerFolderOutcome PrepareLearnerFolder(const QString& programFolder, const QS
         return upgradeFailed(QStringLiteral("cannot write in %1: %2").arg(mine, next.errorString()));
     next.close();
     QFile::remove(next.fileName());
-    if (!QFile::copy(prog + kDatabase, next.fileName()))
+    // Private like the learner's first copy: the copy takes the shipped file's permissions.
+    if (!QFile::copy(prog + kDatabase, next.fileName()) || !QFile::setPermissions(next.fileName(), kPrivate))
         return upgradeFailed(QStringLiteral("cannot copy the new question bank into %1").arg(mine));
     try {
         CarryLearnerTables(mine + kDatabase, next.fileName(), password);
@@ -309,7 +320,7 @@ LearnerFolderOutcome PrepareLearnerFolder(const QString& programFolder, const QS
     }
     syncFile(next.fileName());
     QFile::remove(mine + kBackup);
-    if (!QFile::copy(mine + kDatabase, mine + kBackup))
+    if (!QFile::copy(mine + kDatabase, mine + kBackup) || !QFile::setPermissions(mine + kBackup, kPrivate))
         return upgradeFailed(QStringLiteral("cannot keep a copy of the old database in %1").arg(mine));
     if (::rename(QFile::encodeName(next.fileName()).constData(),
                  QFile::encodeName(mine + kDatabase).constData()) != 0)

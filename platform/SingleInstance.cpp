@@ -88,3 +88,23 @@ TInstanceLock SingleInstance::TryAcquire() {
     if (ftruncate(fd_, 0) == 0) (void)!write(fd_, pid.data(), pid.size());
     return TInstanceLock::Acquired;
 }
+
+TFolderLock::TFolderLock(const QString& folder) : folder_(folder) {}
+
+TFolderLock::~TFolderLock() {
+    if (fd_ >= 0) close(fd_);
+}
+
+TInstanceLock TFolderLock::TryAcquire() {
+    if (held_) return TInstanceLock::Acquired;
+    if (folder_.isEmpty()) return TInstanceLock::Unavailable;
+    if (fd_ < 0) fd_ = open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return TInstanceLock::Unavailable;
+    int rc;
+    do
+        rc = flock(fd_, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) return errno == EWOULDBLOCK ? TInstanceLock::HeldElse : TInstanceLock::Unavailable;
+    held_ = true;
+    return TInstanceLock::Acquired;
+}

@@ -39,3 +39,25 @@ private:
     int fd_ = -1;
     bool held_ = false;
 };
+
+// The lock of a data folder (the folder holding DriveDB.mdb): an advisory lock on the folder itself.
+// Every process that works on the folder's database takes it, whatever runtime folder it has (a
+// desktop session beside su, ssh or cron), and a bank upgrade takes it before it touches anything.
+// It needs no file of its own, so a read-only folder can be locked too.
+class TFolderLock {
+public:
+    explicit TFolderLock(const QString& folder);
+    ~TFolderLock();
+    TFolderLock(const TFolderLock&) = delete;
+    TFolderLock& operator=(const TFolderLock&) = delete;
+
+    // Fails closed, as SingleInstance does.
+    TInstanceLock TryAcquire();
+    bool Held() const { return held_; }
+    QString Folder() const { return folder_; }
+
+private:
+    QString folder_;
+    int fd_ = -1;
+    bool held_ = false;
+};

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -142,6 +143,12 @@ TEST_F(LearnerFolder, ANewShippedBankKeepsProgressMarksExclusionsAndOwnTables) {
     EXPECT_EQ(
         rows(Db(), QStringLiteral("select name from sqlite_master where name='ExamRecordTaken'")).size(), 1);
     EXPECT_EQ(readAll(mine + QStringLiteral("DriveDB.mdb.before-upgrade")), before);
+    for (const QString& name :
+         {QStringLiteral("DriveDB.mdb"), QStringLiteral("DriveDB.mdb.before-upgrade")}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(mine + name).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name.toStdString() << " private";
+    }
 
     // Taken over once: the next start changes nothing.
     const QByteArray after = readAll(Db());
@@ -154,9 +161,12 @@ TEST_F(LearnerFolder, AnUpgradeThatCannotBeDoneChangesNothingAndIsTriedAgain) {
     ASSERT_TRUE(Prepare().ok);
     Ship({1001, 1003});
     {
-        // The program is running: it holds the learner's database open.
-        SingleInstance running(QStringLiteral("Vorlenta2013标准版"));
+        // The program is running on the folder (from another session: another runtime folder).
+        TFolderLock running(mine);
         ASSERT_EQ(running.TryAcquire(), TInstanceLock::Acquired);
+        const QString otherRuntime = dir.filePath(QStringLiteral("run2"));
+        QDir().mkpath(otherRuntime);
+        qputenv("XDG_RUNTIME_DIR", otherRuntime.toLocal8Bit());
         const QByteArray db = readAll(Db());
         const LearnerFolderOutcome r = Prepare();
         EXPECT_TRUE(r.ok);
@@ -192,6 +202,22 @@ TEST(LearnerFolderPlace, FollowsXdgDataHomeElseTheHome) {
     EXPECT_EQ(DefaultLearnerFolder(), QString());
     qputenv("HOME", home);
     if (!data.isEmpty()) qputenv("XDG_DATA_HOME", data);
+}
+
+// A kill in the middle of an upgrade leaves its unfinished copy behind: the next start removes it,
+// under the folder's lock, and does the upgrade.
+TEST_F(LearnerFolder, CopiesOfAnInterruptedUpgradeAreRemovedAtTheNextStart) {
+    ASSERT_TRUE(Prepare().ok);
+    Ship({1001, 1003});
+    for (const char* name : {"DriveDB.mdb.upgrade-a1B2c3", "DriveDB.mdb.upgrade-Zz9Yy8"}) {
+        QFile f(mine + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a bank");
+    }
+    const LearnerFolderOutcome r = Prepare();
+    EXPECT_TRUE(r.upgraded);
+    EXPECT_EQ(QDir(mine).entryList({QStringLiteral("*upgrade-*")}, QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 } // namespace

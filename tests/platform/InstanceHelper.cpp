@@ -1,5 +1,6 @@
 // Takes the instance lock and tells the test: "won", "lost" or "unavailable". A winner holds the lock until
-// its standard input closes; "crash" as argument makes a winner end without releasing it.
+// its standard input closes; "crash" as argument makes a winner end without releasing it. With
+// KV_LOCK_FOLDER set it takes that data folder's lock instead.
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,9 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     SingleInstance instance(QStringLiteral("Vorlenta2013标准版"));
-    const TInstanceLock lock = instance.TryAcquire();
+    TFolderLock folder(qEnvironmentVariable("KV_LOCK_FOLDER"));
+    const TInstanceLock lock =
+        qEnvironmentVariableIsSet("KV_LOCK_FOLDER") ? folder.TryAcquire() : instance.TryAcquire();
     std::printf("%s\n", lock == TInstanceLock::Acquired   ? "won"
                         : lock == TInstanceLock::HeldElse ? "lost"
                                                           : "unavailable");

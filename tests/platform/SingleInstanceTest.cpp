@@ -138,6 +138,31 @@ TEST_F(SingleInstanceTest, OneLockPerUserWhateverTheTemporaryFolder) {
     EXPECT_TRUE(QFile::exists(folder.filePath() + QStringLiteral("/Vorlenta2013标准版.lock")));
 }
 
+// Two runs on one data folder meet at the folder's lock, whatever runtime folder each has; another
+// data folder is another program's. A folder that cannot be locked fails closed.
+TEST_F(SingleInstanceTest, OneProgramPerDataFolderWhateverTheRuntimeFolder) {
+    QTemporaryDir data, otherData, otherRuntime;
+    const auto in = [](const QString& folder, const QString& runtimeFolder) {
+        return std::vector<std::pair<QString, QString>>{{QStringLiteral("KV_LOCK_FOLDER"), folder},
+                                                        {QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder}};
+    };
+    auto first = start({}, in(data.path(), runtime.path()));
+    ASSERT_EQ(answer(*first), "won");
+    auto second = start({}, in(data.path(), otherRuntime.path()));
+    EXPECT_EQ(answer(*second), "lost");
+    finish(*second);
+    auto elsewhere = start({}, in(otherData.path(), otherRuntime.path()));
+    EXPECT_EQ(answer(*elsewhere), "won");
+    finish(*elsewhere);
+    auto missing = start({}, in(data.filePath(QStringLiteral("gone")), runtime.path()));
+    EXPECT_EQ(answer(*missing), "unavailable");
+    finish(*missing);
+    finish(*first);
+    auto after = start({}, in(data.path(), otherRuntime.path()));
+    EXPECT_EQ(answer(*after), "won");
+    finish(*after);
+}
+
 // The guard fails closed: when no lock can be taken nobody is told "won".
 TEST_F(SingleInstanceTest, NoUsableFolderOrFileFailsClosed) {
     const QString unset;
