@@ -1,5 +1,6 @@
 // Program start: one instance, the local database, then the main window.
 #include "Deployment.h"
+#include "LearnerDatabase.h"
 #include "MessageBox.h"
 #include "ProgramFolder.h"
 #include "QtTranslations.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDir>
 #include <QFileInfo>
 #include <QFont>
 #include <QImage>
@@ -45,6 +47,27 @@ void SetUpApplication() {
 // show. A niceness of 5, not more, so that they still get their share beside busy programs.
 void GiveWayToTheWindow() {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5); // a failure only costs speed
+}
+
+// An installed program's own database that cannot be opened: a reinstall does not touch it, so the
+// learner is told which file and what is wrong, and offered the copy the last upgrade kept. True
+// when that copy was put in place and the database is to be opened again.
+bool OfferKeptDatabase(const TdmMain& dm) {
+    const QString folder = QFileInfo(dm.DatabasePath).path() + u'/';
+    const QString kept = KeptBeforeUpgrade(folder);
+    const QString text = LearnerDatabaseMessage(QDir::toNativeSeparators(dm.DatabasePath),
+                                                LearnerDatabaseProblem(dm.DatabasePath), kept);
+    if (kept.isEmpty()) {
+        ShowMessageBox(nullptr, text, BoxIcon::Error);
+        return false;
+    }
+    if (ShowMessageBox(nullptr, text, BoxIcon::Question) != BoxAnswer::Yes) return false;
+    QString why;
+    if (RestoreKeptBeforeUpgrade(folder, &why)) return true;
+    ShowMessageBox(nullptr,
+                   QStringLiteral("无法换回保存的副本（") + why + QStringLiteral("），没有文件被删除。"),
+                   BoxIcon::Error);
+    return false;
 }
 
 } // namespace
@@ -136,9 +159,14 @@ int main(int argc, char** argv) {
     InstallBoxReporter();
     startupBoxes.ShowKept();
 
+    if (!dm->adocLocal.Connected() && dm->LearnersOwnDatabase && OfferKeptDatabase(*dm)) {
+        opener.join();
+        dm = std::make_unique<TdmMain>();
+    }
     if (!dm->adocLocal.Connected()) {
         frmMain.reset();
-        ShowMessageBox(nullptr, QStringLiteral("本地连接失败，请检查文件是否丢失！"), BoxIcon::Error);
+        if (!dm->LearnersOwnDatabase)
+            ShowMessageBox(nullptr, QStringLiteral("本地连接失败，请检查文件是否丢失！"), BoxIcon::Error);
         return 1;
     }
 

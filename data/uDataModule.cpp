@@ -28,16 +28,19 @@ TdmMain::~TdmMain() {
 void TdmMain::DataModuleCreate(const QString& folder) {
     QString dir = folder;
     if (!dir.endsWith(u'/')) dir += u'/';
+    DatabasePath = dir + QStringLiteral("DriveDB.mdb");
+    LearnersOwnDatabase = LearnerFolder() != ProgramFolder() && dir == LearnerFolder();
     try {
         adocLocal.Close();
-        adocLocal.Open(dir + QStringLiteral("DriveDB.mdb"), Deployment().databasePassword, RequiredTables());
+        adocLocal.Open(DatabasePath, Deployment().databasePassword, RequiredTables());
         ChooseServer();
         scServer.Address = CurrentServer.Address;
         scServer.Port = CurrentServer.Port;
         scServer.ConnectTimeoutMs = Deployment().serverConnectTimeoutMs;
     } catch (const std::exception&) {
         adocLocal.Close();
-        ReportBox(QStringLiteral("本地数据库连接失败，请重新完整安装本系统！"), BoxIcon::Information);
+        if (!LearnersOwnDatabase)
+            ReportBox(QStringLiteral("本地数据库连接失败，请重新完整安装本系统！"), BoxIcon::Information);
         TerminateRequested = true;
     }
 }

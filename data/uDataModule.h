@@ -40,6 +40,10 @@ public:
 
     // Set when opening failed and the program must end.
     bool TerminateRequested = false;
+    // The open was of an installed program's own database in the learner's folder: a failure there
+    // is not reported as a broken install (the caller says what is wrong with the file).
+    bool LearnersOwnDatabase = false;
+    QString DatabasePath;
 
     // The tables without which the file is not a question database.
     static const std::vector<QString>& RequiredTables();
