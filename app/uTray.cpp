@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <cstdio>
 
 namespace {
 
@@ -155,8 +156,12 @@ void TfrmMain::miShowMainFormClick(QAction* sender) {
 bool TfrmMain::ListenForQuitRequests(const QString& socketPath) {
     if (socketPath.isEmpty()) return false;
     auto* server = new TQuitRequestServer(this);
-    if (!server->Listen(socketPath)) {
+    QString why;
+    if (!server->Listen(socketPath, &why)) {
         delete server;
+        // karvello-quit will not reach this run; said where someone starting it from a shell sees it.
+        std::fprintf(stderr, "karvello: 收不到退出请求（%s：%s）\n", socketPath.toLocal8Bit().constData(),
+                     why.toLocal8Bit().constData());
         return false;
     }
     connect(server, &TQuitRequestServer::QuitRequested, this, &TfrmMain::WMQuitRequest);

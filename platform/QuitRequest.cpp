@@ -60,26 +60,43 @@ TQuitRequestServer::~TQuitRequestServer() {
     if (lstat(p.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == inode_) unlink(p.constData());
 }
 
-bool TQuitRequestServer::Listen(const QString& path) {
-    if (fd_ >= 0) return false;
+QString NotASocketAt(const QString& path) {
+    struct stat st {};
+    if (lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISSOCK(st.st_mode)) return {};
+    if (S_ISLNK(st.st_mode)) return QStringLiteral("符号链接");
+    if (S_ISFIFO(st.st_mode)) return QStringLiteral("命名管道");
+    if (S_ISDIR(st.st_mode)) return QStringLiteral("文件夹");
+    if (S_ISREG(st.st_mode)) return QStringLiteral("普通文件");
+    return QStringLiteral("设备文件");
+}
+
+bool TQuitRequestServer::Listen(const QString& path, QString* why) {
+    auto fail = [why](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (fd_ >= 0) return fail(QStringLiteral("已在监听"));
     sockaddr_un addr{};
-    if (!socketAddress(path, addr)) return false;
+    if (!socketAddress(path, addr)) return fail(QStringLiteral("路径不能用作本地套接字"));
     const QByteArray p = QFile::encodeName(path);
     struct stat st {};
     if (lstat(p.constData(), &st) == 0) {
         // Left behind by an instance that ended: the caller holds the instance lock.
-        if (!S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) return false;
+        const QString other = NotASocketAt(path);
+        if (!other.isEmpty()) return fail(QStringLiteral("路径上是%1，不是套接字，未改动它").arg(other));
+        if (st.st_uid != geteuid()) return fail(QStringLiteral("路径上的套接字属于其他用户"));
         unlink(p.constData());
     }
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
+    if (fd < 0) return fail(QString::fromLocal8Bit(std::strerror(errno)));
     // Owner only, from the moment it exists (the folder is private already).
     const mode_t old = umask(077);
     const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
     umask(old);
     if (!bound || listen(fd, 8) != 0 || lstat(p.constData(), &st) != 0) {
+        const int e = errno;
         close(fd);
-        return false;
+        return fail(QString::fromLocal8Bit(std::strerror(e)));
     }
     fd_ = fd;
     inode_ = st.st_ino;
@@ -162,8 +179,16 @@ TQuitSend SendQuitRequest(const QString& path, QString* error) {
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         const int e = errno;
         close(fd);
-        if (e == ENOENT || e == ECONNREFUSED)
+        if (e == ENOENT || e == ECONNREFUSED) {
+            // Something else in the socket's place: the program may run without its quit channel.
+            const QString other = NotASocketAt(path);
+            if (!other.isEmpty())
+                return fail(
+                    TQuitSend::Failed,
+                    QStringLiteral("%1 是%2，不是程序的退出请求套接字；程序也许正在运行却收不到退出请求")
+                        .arg(path, other));
             return fail(TQuitSend::NoProgram, QStringLiteral("程序没有在运行"));
+        }
         return fail(TQuitSend::Failed, QString::fromLocal8Bit(std::strerror(e)));
     }
     const ssize_t n = send(fd, kQuitRequestLine, static_cast<std::size_t>(kLineLength), MSG_NOSIGNAL);

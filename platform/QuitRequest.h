@@ -24,8 +24,8 @@ public:
     ~TQuitRequestServer() override; // stops listening and removes the socket
 
     // Listens at `path` (a socket left there by an instance that ended is replaced; anything else
-    // that is there is not touched). False when it cannot listen.
-    bool Listen(const QString& path);
+    // that is there is not touched). False when it cannot listen, with `why` (when given) saying so.
+    bool Listen(const QString& path, QString* why = nullptr);
     QString Path() const { return path_; }
 
 signals:
@@ -50,5 +50,10 @@ enum class TQuitSend {
     Failed
 };
 
-// Sends the quit request to the socket at `path`; `error` (when given) says why it failed.
+// What stands at `path` when it is not a socket ("符号链接", "命名管道", ...); empty when nothing or a
+// socket is there.
+QString NotASocketAt(const QString& path);
+
+// Sends the quit request to the socket at `path`; `error` (when given) says why it failed. Something
+// other than a socket at the path is a failure that says what is there, not "no program".
 TQuitSend SendQuitRequest(const QString& path, QString* error = nullptr);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -176,6 +177,31 @@ TEST_F(QuitRequest, LeftoversAndWhatIsNotASocket) {
     EXPECT_FALSE(server.Listen(path));
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_NE(SendQuitRequest(path), TQuitSend::Sent);
+}
+
+// A link or a named pipe in the socket's place: the program cannot listen and says why, and the
+// sender says what is there instead of "程序没有在运行".
+TEST_F(QuitRequest, WhatStandsInTheSocketsPlaceIsNamed) {
+    const struct {
+        const char* kind;
+        std::function<bool()> plant;
+    } cases[] = {
+        {"符号链接", [this] { return QFile::link(path + QStringLiteral(".gone"), path); }},
+        {"命名管道", [this] { return mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+    };
+    for (const auto& c : cases) {
+        const QString kind = QString::fromUtf8(c.kind);
+        ASSERT_TRUE(c.plant()) << c.kind;
+        TQuitRequestServer server;
+        QString why;
+        EXPECT_FALSE(server.Listen(path, &why)) << c.kind;
+        EXPECT_TRUE(why.contains(kind)) << why.toStdString();
+        QString error;
+        EXPECT_EQ(SendQuitRequest(path, &error), TQuitSend::Failed) << c.kind;
+        EXPECT_TRUE(error.contains(kind)) << error.toStdString();
+        EXPECT_EQ(NotASocketAt(path), kind);
+        QFile::remove(path);
+    }
 }
 
 TEST(QuitRequestPath, InTheUsersRuntimeFolderAndNeverTooLong) {
