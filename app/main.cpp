@@ -1,5 +1,6 @@
 // Program start: one instance, the local database, then the main window.
 #include "Deployment.h"
+#include "FieldCipher.h"
 #include "LearnerDatabase.h"
 #include "MessageBox.h"
 #include "ProgramFolder.h"
@@ -12,6 +13,7 @@
 #include "uDataModule.h"
 #include "uMain.h"
 #include "uMediaJpeg.h"
+#include "uPackClient.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -130,8 +132,12 @@ int main(int argc, char** argv) {
     // The head and home pictures of the first show are decoded meanwhile too; they are shown only
     // once the database is open.
     QImage headPicture, homePicture;
-    std::thread decoder([&headPicture, &homePicture] {
+    QString brokenLibrary;
+    std::thread decoder([&headPicture, &homePicture, &brokenLibrary] {
         GiveWayToTheWindow();
+        // The packs and the cipher are opened (and checked) here, before the pictures need the first.
+        brokenLibrary = PackLibraryProblem();
+        if (brokenLibrary.isEmpty()) brokenLibrary = FieldCipherLibraryProblem();
         // First the database library, which the open needs only once the key is derived: loaded
         // beside the derivation and before the application object loads its own plugins (loading
         // it beside them slowed both).
@@ -157,6 +163,15 @@ int main(int argc, char** argv) {
     startupBoxes.WaitForOpen();
     ClearMessageBoxSeam();
     InstallBoxReporter();
+    if (!brokenLibrary.isEmpty()) {
+        // A broken install is refused now, not by a process that vanishes at the first page using it.
+        frmMain.reset();
+        ShowMessageBox(nullptr,
+                       QStringLiteral("本系统的程序库不能使用（") + brokenLibrary +
+                           QStringLiteral("），请重新完整安装本系统！"),
+                       BoxIcon::Error);
+        return 1;
+    }
     startupBoxes.ShowKept();
 
     if (!dm->adocLocal.Connected() && dm->LearnersOwnDatabase && OfferKeptDatabase(*dm)) {

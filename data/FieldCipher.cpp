@@ -1,6 +1,7 @@
 #include "FieldCipher.h"
 
 #include "FieldCipherApi.h"
+#include "ProgramLibrary.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -41,6 +42,17 @@ QString FromGbk(const char* bytes) {
     return dec.decode(b);
 }
 
+// libFieldCipher.so of the program folder, opened on first use (checked at start).
+const TProgramLibrary& Cipher() {
+    static const TProgramLibrary lib("libFieldCipher.so", {"CodeToStr", "StrToCode"});
+    return lib;
+}
+using CipherFunction = char* (*)(const char*); // as CodeToStr and StrToCode of FieldCipherApi.h
+
+CipherFunction Function(std::size_t i) {
+    return reinterpret_cast<CipherFunction>(Cipher().Symbol(i));
+}
+
 CipherText Checked(char* p) {
     if (!p) throw std::bad_alloc();
     return CipherText(p);
@@ -51,12 +63,22 @@ CipherText Checked(char* p) {
 QString CodeToStr(const QString& stored) {
     // Codes are plain ASCII; anything else is skipped by the cipher anyway.
     const QByteArray in = ToGbk(stored);
-    CipherText out = Checked(::CodeToStr(in.constData()));
+    static const CipherFunction decode = Function(0);
+    if (!decode) return {};
+    CipherText out = Checked(decode(in.constData()));
     return FromGbk(out.get());
 }
 
 QString StrToCode(const QString& plain) {
     const QByteArray in = ToGbk(plain);
-    CipherText out = Checked(::StrToCode(in.constData()));
+    static const CipherFunction encode = Function(1);
+    if (!encode) return {};
+    CipherText out = Checked(encode(in.constData()));
     return QString::fromLatin1(out.get());
+}
+
+QString FieldCipherLibraryProblem() {
+    const TProgramLibrary& lib = Cipher();
+    if (lib.Problem().empty()) return {};
+    return QString::fromLatin1(lib.File()) + QStringLiteral("：") + QString::fromStdString(lib.Problem());
 }

@@ -8,3 +8,7 @@ QString CodeToStr(const QString& stored);
 // Stored form of a plain text. Characters outside GBK cannot be stored; they come back from
 // CodeToStr as "?".
 QString StrToCode(const QString& plain);
+
+// Empty when libFieldCipher.so of the program folder is there and whole, otherwise the library's name
+// and what is wrong with it.
+QString FieldCipherLibraryProblem();

@@ -1,20 +1,66 @@
 #include "uPackClient.h"
 
+#include "ProgramLibrary.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <cstring>
 
-// The exports of the pack libraries, linked at build time and found beside the program.
+// The exports of the pack libraries.
 extern "C" {
-void LoadQuestionArtPack1(unsigned char* result, const char* name, const char* ext);
-void LoadQuestionArtPack3(unsigned char* result, const char* name, const char* ext);
-void LoadRoadMarkerPack(unsigned char* result, const char* name, const char* ext);
-void LoadLawPagePack(unsigned char* result, const char* name, const char* ext);
-void* LoadJpgRes(const char* name);
-int CoreMediaResource(void* module, const char* name, const char* type, const unsigned char** data,
-                      unsigned int* size);
-void LoadWaveRes(const char* name);
+using TPackLoader = void (*)(unsigned char* result, const char* name, const char* ext);
+using TJpgRes = void* (*)(const char* name);
+using TCoreMediaResource = int (*)(void* module, const char* name, const char* type,
+                                   const unsigned char** data, unsigned int* size);
+using TWaveRes = void (*)(const char* name);
+}
+
+namespace {
+
+// Each pack library of the program folder, opened on first use (all are checked at start).
+struct TPackLibraries {
+    TProgramLibrary coreMedia{"libCoreMediaPack.so", {"LoadJpgRes", "CoreMediaResource", "LoadWaveRes"}};
+    TProgramLibrary questionArt1{"libQuestionArtPack1.so", {"LoadQuestionArtPack1"}};
+    TProgramLibrary questionArt3{"libQuestionArtPack3.so", {"LoadQuestionArtPack3"}};
+    TProgramLibrary roadMarker{"libRoadMarkerPack.so", {"LoadRoadMarkerPack"}};
+    TProgramLibrary lawPage{"libLawPagePack.so", {"LoadLawPagePack"}};
+};
+
+const TPackLibraries& Packs() {
+    static const TPackLibraries packs;
+    return packs;
+}
+
+TPackLoader Loader(TPack pack) {
+    const TPackLibraries& p = Packs();
+    const TProgramLibrary* lib = &p.lawPage;
+    switch (pack) {
+    case TPack::QuestionArt1:
+        lib = &p.questionArt1;
+        break;
+    case TPack::QuestionArt3:
+        lib = &p.questionArt3;
+        break;
+    case TPack::RoadMarker:
+        lib = &p.roadMarker;
+        break;
+    case TPack::LawPage:
+        break;
+    }
+    return reinterpret_cast<TPackLoader>(lib->Symbol(0));
+}
+
+} // namespace
+
+QString PackLibraryProblem() {
+    const TPackLibraries& p = Packs();
+    for (const TProgramLibrary* lib :
+         {&p.coreMedia, &p.questionArt1, &p.questionArt3, &p.roadMarker, &p.lawPage})
+        if (!lib->Problem().empty())
+            return QString::fromLatin1(lib->File()) + QStringLiteral("：") +
+                   QString::fromStdString(lib->Problem());
+    return {};
 }
 
 namespace {
@@ -57,37 +103,30 @@ QString LoadFromPack(TPack pack, const QString& name, const QString& ext) {
     if (n.isEmpty() != name.isEmpty() || e.isEmpty() != ext.isEmpty()) return {};
     const TCountedString cn(n), ce(e);
     unsigned char result[256] = {0};
-    switch (pack) {
-    case TPack::QuestionArt1:
-        LoadQuestionArtPack1(result, cn.data(), ce.data());
-        break;
-    case TPack::QuestionArt3:
-        LoadQuestionArtPack3(result, cn.data(), ce.data());
-        break;
-    case TPack::RoadMarker:
-        LoadRoadMarkerPack(result, cn.data(), ce.data());
-        break;
-    case TPack::LawPage:
-        LoadLawPagePack(result, cn.data(), ce.data());
-        break;
-    }
+    const TPackLoader load = Loader(pack);
+    if (!load) return {};
+    load(result, cn.data(), ce.data());
     return PathFromResult(result);
 }
 
 void LoadWaveRes(const QString& name) {
     const QByteArray n = Gbk(name);
-    if (n.isEmpty()) return;
-    LoadWaveRes(n.constData());
+    const auto play = reinterpret_cast<TWaveRes>(Packs().coreMedia.Symbol(2));
+    if (n.isEmpty() || !play) return;
+    play(n.constData());
 }
 
 bool ReadCoreMediaResource(const QString& name, const QByteArray& type, QByteArray& bytes) {
     bytes.clear();
     const QByteArray n = Gbk(name);
     if (n.isEmpty() || type.isEmpty()) return false;
-    void* module = LoadJpgRes(n.constData());
+    const auto open = reinterpret_cast<TJpgRes>(Packs().coreMedia.Symbol(0));
+    const auto read = reinterpret_cast<TCoreMediaResource>(Packs().coreMedia.Symbol(1));
+    if (!open || !read) return false;
+    void* module = open(n.constData());
     const unsigned char* data = nullptr;
     unsigned int size = 0;
-    if (!module || !CoreMediaResource(module, n.constData(), type.constData(), &data, &size)) return false;
+    if (!module || !read(module, n.constData(), type.constData(), &data, &size)) return false;
     // The pack stays loaded for the whole run, so its bytes are used in place.
     bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     return true;

@@ -14,6 +14,10 @@ enum class TPack { QuestionArt1, QuestionArt3, RoadMarker, LawPage };
 // extracted into the cache folder, or the empty string when the pack could provide nothing.
 QString LoadFromPack(TPack pack, const QString& name, const QString& ext);
 
+// Empty when every pack library of the program folder is there and whole, otherwise the first
+// broken one's name and what is wrong with it.
+QString PackLibraryProblem();
+
 // Plays the CoreMediaPack prompt sound `name` ("RightSound", "WrongSound"); returns at once.
 void LoadWaveRes(const QString& name);
 

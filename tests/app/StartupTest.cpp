@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <sqlcipher/sqlite3.h>
@@ -200,6 +201,104 @@ TEST(Startup, NoInstanceLockMeansNoWindow) {
     EXPECT_EQ(prog.boxes(),
               QStringList{QStringLiteral(
                   "信息|error|无法确认程序是否已在运行（用户运行文件夹不可用），程序不能启动。")});
+}
+
+// A second run of the user on the same program folder, from another session (another runtime
+// folder): the data folder's lock turns it away.
+TEST(Startup, OneWindowPerDataFolderWhateverTheRuntimeFolder) {
+    ProgramCopy prog;
+    ASSERT_TRUE(prog.ok() && prog.addGoodDatabase());
+    auto first = prog.start(QStringLiteral("report"));
+    QString out;
+    ASSERT_TRUE(WaitShown(*first, out));
+    QTemporaryDir otherRuntime;
+    prog.setEnv(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime.path());
+    RunResult r = Finish(*prog.start(QStringLiteral("report")));
+    ASSERT_TRUE(r.finished);
+    EXPECT_FALSE(r.shown());
+    EXPECT_EQ(prog.boxes(), QStringList{kRunningBox});
+    first->kill();
+    first->waitForFinished(10000);
+}
+
+// A pack or the cipher missing, cut short or replaced by another library: refused at start with a
+// box naming it, never a process that disappears at the first page that needs it.
+TEST(Startup, ABrokenLibraryIsRefusedAtStartByName) {
+    const struct {
+        const char* name;
+        const char* library;
+        std::function<void(const ProgramCopy&)> breakIt;
+        const char* why;
+    } cases[] = {
+        {"replaced by another pack", "libRoadMarkerPack.so",
+         [](const ProgramCopy& p) {
+             QFile::remove(p.file(QStringLiteral("libRoadMarkerPack.so")));
+             QFile::copy(p.file(QStringLiteral("libLawPagePack.so")),
+                         p.file(QStringLiteral("libRoadMarkerPack.so")));
+         },
+         "缺少函数 LoadRoadMarkerPack"},
+        {"cut short", "libQuestionArtPack1.so",
+         [](const ProgramCopy& p) { QFile(p.file(QStringLiteral("libQuestionArtPack1.so"))).resize(150000); },
+         "文件不完整（被截断）"},
+        {"missing", "libFieldCipher.so",
+         [](const ProgramCopy& p) { QFile::remove(p.file(QStringLiteral("libFieldCipher.so"))); },
+         "文件不存在"},
+        {"not a library", "libCoreMediaPack.so",
+         [](const ProgramCopy& p) {
+             writeFile(p.file(QStringLiteral("libCoreMediaPack.so")), "#!/bin/sh\n");
+         },
+         "不是程序库（没有 ELF 文件头）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramCopy prog;
+        ASSERT_TRUE(prog.ok() && prog.addGoodDatabase());
+        c.breakIt(prog);
+        RunResult r = Finish(*prog.start());
+        ASSERT_TRUE(r.finished);
+        EXPECT_FALSE(r.crashed);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_FALSE(r.shown());
+        EXPECT_EQ(
+            prog.boxes(),
+            QStringList{QStringLiteral("信息|error|本系统的程序库不能使用（%1：%2），请重新完整安装本系统！")
+                            .arg(QLatin1String(c.library), QString::fromUtf8(c.why))});
+    }
+}
+
+// An installed program's own database that cannot be opened: which file and why, no call for a
+// reinstall, and the copy the last upgrade kept offered in its place.
+TEST(Startup, AnUnreadableLearnersDatabaseIsNamedAndTheKeptCopyOffered) {
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "with the upgrade's copy" : "without a copy");
+        ProgramCopy prog;
+        ASSERT_TRUE(prog.ok() && prog.addGoodDatabase());
+        QTemporaryDir mine;
+        const QString db = mine.filePath(QStringLiteral("DriveDB.mdb"));
+        writeFile(db, QByteArray(8192, 'Z'));
+        if (kept) {
+            ASSERT_TRUE(QFile::copy(prog.file(QStringLiteral("DriveDB.mdb")),
+                                    mine.filePath(QStringLiteral("DriveDB.mdb.before-upgrade"))));
+        }
+        prog.setEnv(QStringLiteral("KARVELLO_DATA_DIR"), mine.path());
+        RunResult r = Finish(*prog.start());
+        ASSERT_TRUE(r.finished);
+        const QStringList boxes = prog.boxes();
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+        EXPECT_TRUE(boxes[0].contains(db));
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("文件已损坏")));
+        EXPECT_FALSE(boxes[0].contains(QStringLiteral("请重新完整安装")));
+        if (kept) {
+            EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("信息|question|")));
+            EXPECT_TRUE(r.shown()) << "the kept copy opened";
+            EXPECT_EQ(fileHash(db), fileHash(prog.file(QStringLiteral("DriveDB.mdb"))));
+            EXPECT_EQ(QFile(mine.filePath(QStringLiteral("DriveDB.mdb.unreadable"))).size(), 8192);
+        } else {
+            EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("信息|error|")));
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_FALSE(r.shown());
+        }
+    }
 }
 
 TEST(Startup, DamagedSettingsFileGivesDefaults) {
