@@ -407,7 +407,10 @@ void TfrmMain::ReadKeySettings() {
 }
 
 void TfrmMain::ReadDriverInfo() {
-    TDriverInfo = ReadDriverInfoFrom(SettingsFilePath());
+    // At start a missing file gives the defaults; later the learner's bank stays in force.
+    TDriverInfo = driverInfoRead_ ? RereadDriverInfo(SettingsFilePath(), TDriverInfo)
+                                  : ReadDriverInfoFrom(SettingsFilePath());
+    driverInfoRead_ = true;
     UpdateCaption();
 }
 

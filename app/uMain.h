@@ -210,6 +210,7 @@ private:
     void BuildTrayMenu();
     bool pagesAfterFirstPaint_ = false;
     bool hiddenPagesReady_ = false;
+    bool driverInfoRead_ = false; // the settings file was read once: a later failed read keeps the bank
     QImage firstHead_, firstMainPage_;
     bool quitRequested_ = false;
     TMenuButton* AddMenuButton(const char* name, const QString& caption, int icon);

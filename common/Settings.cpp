@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "ProgramFolder.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 QString SettingsFilePath(const QString& folder) {
@@ -39,6 +40,13 @@ TDriverInfoRecord ReadDriverInfoFrom(const QString& iniPath) {
     d.SubCarTypeName = ini.ReadString(s, QStringLiteral("SubCarTypeName"), QString());
     d.SubCarTypeDesc = ini.ReadString(s, QStringLiteral("SubCarTypeDesc"), QString());
     return d;
+}
+
+TDriverInfoRecord RereadDriverInfo(const QString& iniPath, const TDriverInfoRecord& inForce) {
+    QFile f(iniPath);
+    if (!QFileInfo(iniPath).isFile() || !f.open(QIODevice::ReadOnly)) return inForce;
+    f.close();
+    return ReadDriverInfoFrom(iniPath);
 }
 
 TURLInfoRecord ReadUrlInfoFrom(const QString& iniPath, const DeploymentSettings& deployment) {

@@ -16,6 +16,9 @@ QString SettingsWriteFailure(const QString& path, const QString& systemError);
 
 // The eight keys of DriverInfo with their defaults; a missing or unreadable file gives all defaults.
 TDriverInfoRecord ReadDriverInfoFrom(const QString& iniPath);
+// The bank choice read again while the program runs: `inForce` stays when the file cannot be read
+// now (removed, made unreadable), so that a failed read never changes the learner's bank.
+TDriverInfoRecord RereadDriverInfo(const QString& iniPath, const TDriverInfoRecord& inForce);
 
 // The two pane addresses from the page numbers of section URL (defaults 1) and the deployment's
 // banner base; the site host from the deployment.

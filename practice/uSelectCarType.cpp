@@ -155,7 +155,7 @@ void TSelectCarTypePage::readDriverInfo() {
     if (ReadDriverInfo)
         ReadDriverInfo();
     else
-        TDriverInfo = ReadDriverInfoFrom(SettingsFilePath());
+        TDriverInfo = RereadDriverInfo(SettingsFilePath(), TDriverInfo);
 }
 
 void TSelectCarTypePage::drawCarType(int row, bool focus) {
@@ -219,7 +219,7 @@ void TSelectCarTypePage::writeFailed(const QString& reason) {
     ShowMessageBox(this,
                    QStringLiteral("题库选择未能保存：") + reason + QStringLiteral("。\n仍使用原来的题库。"),
                    BoxIcon::Error);
-    // The page never shows a bank that is not the one in force: back to what the file holds.
+    // The page never shows a bank that is not the one in force: back to it.
     readDriverInfo();
     drawCarType(CarTypeRowOfStored(TDriverInfo.SubCarTypeID), false);
     drawSubject(SubjectRowOfStored(TDriverInfo.SubSubID), false);

@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -73,6 +74,22 @@ TEST_F(SettingsTest, DriverInfoFieldsAndDefaults) {
     EXPECT_EQ(none.SubAreaID, 1);
     EXPECT_EQ(none.SubCarTypeID, 1);
     EXPECT_TRUE(none.Name.isEmpty() && none.SubAreaName.isEmpty() && none.SubCarTypeName.isEmpty());
+}
+
+// Read again while the program runs: a file that is gone or cannot be read keeps the bank in force.
+TEST_F(SettingsTest, AFailedRereadKeepsTheBankInForce) {
+    TDriverInfoRecord inForce;
+    inForce.SubSubID = 3;
+    inForce.SubCarTypeID = 2;
+    inForce.SubCarTypeName = QStringLiteral("货车类");
+    write(QStringLiteral("[DriverInfo]\nSubSubID=1\nSubCarTypeID=3\nSubCarTypeName=客车类\n"));
+    EXPECT_EQ(RereadDriverInfo(path(), inForce).SubCarTypeName, QStringLiteral("客车类")) << "readable";
+    ASSERT_TRUE(QFile::remove(path()));
+    const TDriverInfoRecord gone = RereadDriverInfo(path(), inForce);
+    EXPECT_EQ(gone.SubSubID, 3);
+    EXPECT_EQ(gone.SubCarTypeName, QStringLiteral("货车类"));
+    ASSERT_TRUE(QDir().mkdir(path())); // no file to read
+    EXPECT_EQ(RereadDriverInfo(path(), inForce).SubCarTypeID, 2);
 }
 
 TEST_F(SettingsTest, WritingAClassChangesTheCaptionAtOnce) {

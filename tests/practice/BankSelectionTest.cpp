@@ -223,6 +223,28 @@ TEST_F(BankSelection, AFailedWriteShowsTheReasonAndGoesBackToTheStoredBank) {
     EXPECT_EQ(frm->windowTitle(), caption);
 }
 
+// The settings file goes away while the program runs: a bank choice cannot be saved, and the
+// learner's bank (truck class, subject four) stays in force rather than falling back to the defaults.
+TEST_F(BankSelection, ASettingsFileThatGoesAwayKeepsTheBankInForce) {
+    writeIni("SubSubID=3\r\nSubCarTypeID=1\r\nSubCarTypeName=\xD0\xA1\xB3\xB5\xC0\xE0\r\n");
+    openWindow();
+    const QString caption = frm->windowTitle();
+    ASSERT_EQ(TDriverInfo.SubSubID, 3);
+    ASSERT_TRUE(QFile::remove(iniPath()));
+    ASSERT_TRUE(
+        QDir(bank.folder()).mkpath(QStringLiteral("Configure.ini/blocked"))); // unreadable, unwritable
+    openPage();
+    boxes.clear();
+    QTest::mouseClick(page().rbSelCarType3, Qt::LeftButton);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_TRUE(boxes.boxes()[0].text.contains(QStringLiteral("仍使用原来的题库")));
+    EXPECT_EQ(TDriverInfo.SubSubID, 3);
+    EXPECT_EQ(TDriverInfo.SubCarTypeID, 1);
+    EXPECT_EQ(TDriverInfo.SubCarTypeName, QStringLiteral("小车类"));
+    EXPECT_EQ(frm->windowTitle(), caption);
+    EXPECT_TRUE(page().rbSelSub3->isChecked());
+}
+
 TEST_F(BankSelection, AReadOnlySettingsFileKeepsItsBytes) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
     writeIni("SubCarTypeID=1\r\nSubSubID=1\r\n");
