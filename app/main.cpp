@@ -2,6 +2,7 @@
 #include "Deployment.h"
 #include "FieldCipher.h"
 #include "LearnerDatabase.h"
+#include "LightLook.h"
 #include "MessageBox.h"
 #include "ProgramFolder.h"
 #include "QtTranslations.h"
@@ -42,6 +43,7 @@ void SetUpApplication() {
     // The menu entry of an installed program (Wayland matches windows to it by this name).
     QGuiApplication::setDesktopFileName(QStringLiteral("cn.karvello.Karvello"));
     InstallQtTranslations();
+    UseLightLook();
 }
 
 // The start-up threads give way to the window's thread and the display server when the cores

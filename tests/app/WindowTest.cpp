@@ -2,6 +2,7 @@
 // closing with the confirmation and the cache clearing.
 #include "CacheFolder.h"
 #include "Deployment.h"
+#include "LightLook.h"
 #include "MenuIcons.h"
 #include "MessageBox.h"
 #include "Panel.h"
@@ -10,7 +11,9 @@
 #include "uMain.h"
 #include "uPackClient.h"
 #include "uProc.h"
+#include "uQuestionPage.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -280,4 +283,29 @@ TEST(MenuIcons, IconGivesTheDrawingAtEachPixelRatio) {
     const QImage disabled = icon.pixmap(QSize(32, 32), 1.0, QIcon::Disabled).toImage();
     EXPECT_EQ(disabled.size(), QSize(32, 32));
     EXPECT_NE(disabled.convertToFormat(normal.format()), normal);
+}
+
+// A dark desktop theme (light text on dark grey) does not reach the forms: they are drawn on white
+// and light pictures, and their text must stay readable.
+TEST_F(WindowTest, ADarkDesktopPaletteGivesWayToTheProgramsOwnLightOne) {
+    const QPalette before = QApplication::palette();
+    QPalette dark;
+    for (QPalette::ColorRole r : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(r, QColor(0x24, 0x24, 0x24));
+    for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(r, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+    UseLightLook();
+    const QPalette p = QApplication::palette();
+    EXPECT_EQ(p, LightPalette());
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
+        {QPalette::WindowText, QPalette::Window},
+        {QPalette::Text, QPalette::Base},
+        {QPalette::ButtonText, QPalette::Button},
+        {QPalette::ToolTipText, QPalette::ToolTipBase}};
+    for (const auto& [text, back] : pairs)
+        EXPECT_GE(ContrastRatio(p.color(text).rgb() & 0xFFFFFF, p.color(back).rgb() & 0xFFFFFF), 4.5)
+            << int(text) << " on " << int(back);
+
+    QApplication::setPalette(before);
 }
