@@ -102,16 +102,16 @@ void BigText(QPainter& p, const QRectF& box, const QString& text, double size, c
     TextIn(p, box, text, serif ? Serif(size, true) : Sans(size, true), c);
 }
 
-// The expressway symbol: the carriageways running away under a bridge.
+// The expressway symbol: the two carriageways running away into the distance, parted by the
+// central reserve.
 void ExpresswaySymbol(QPainter& p, const QRectF& box) {
     p.save();
     p.translate(box.topLeft());
     p.scale(box.width() / 100, box.height() / 100);
     p.setPen(Qt::NoPen);
     p.setBrush(kWhite);
-    p.drawRect(QRectF(2, 0, 96, 14));
-    p.drawPolygon(QPolygonF({{43, 24}, {48.5, 24}, {44, 100}, {4, 100}}));
-    p.drawPolygon(QPolygonF({{51.5, 24}, {57, 24}, {96, 100}, {56, 100}}));
+    p.drawPolygon(QPolygonF({{42, 0}, {48.5, 0}, {44, 100}, {4, 100}}));
+    p.drawPolygon(QPolygonF({{51.5, 0}, {58, 0}, {96, 100}, {56, 100}}));
     p.restore();
 }
 
@@ -351,12 +351,12 @@ const std::vector<Sign>& Table() {
         {"g01", "高速公路入口", Face::Custom,
          [](QPainter& p) {
              // The entrance sign as it stands on the road leading to the ramp: the expressway
-             // symbol, the route shield, where the route leads, and the way in.
+             // symbol, the route shield, where the route leads and, under it, the way in.
              Panel(p, QRectF(6, 30, 228, 180), kSignGreen);
-             ExpresswaySymbol(p, QRectF(24, 50, 88, 90));
-             RouteShield(p, QRectF(126, 48, 92, 76), "G4");
-             BigText(p, QRectF(120, 132, 104, 56), "北京", 36, kWhite);
-             Arrow(p, Line({68, 200}, {68, 158}), 9, 16, 24, kWhite);
+             ExpresswaySymbol(p, QRectF(28, 48, 80, 72));
+             RouteShield(p, QRectF(124, 46, 92, 76), "G4");
+             BigText(p, QRectF(14, 122, 212, 44), "北京", 34, kWhite);
+             Arrow(p, Line({120, 202}, {120, 166}), 9, 15, 24, kWhite);
          }},
         {"g02", "停车场", Face::Custom,
          [](QPainter& p) {
