@@ -171,22 +171,26 @@ const std::vector<Marking>& Table() {
              }
              RoadArrow(p, 54, 200, -1);
              RoadArrow(p, 186, 200, 0);
-             TextIn(p, QRectF(96, 90, 48, 60), "可变", Sans(20, true), kPaint);
          }},
         {"g14", "潮汐车道线",
          [](QPainter& p) {
-             // A carriageway of four lanes; the second lane from the right is a tidal lane bounded
-             // on both sides by double yellow dashed lines.
+             // A carriageway of four equal lanes: two for the traffic coming down the picture, one
+             // going up, and between them the tidal lane, bounded on both sides by double yellow
+             // dashed lines and left without an arrow, as its direction changes with the time of day.
              Tarmac(p);
              SolidV(p, 22, 6, 234, 5, kPaint);
              SolidV(p, 218, 6, 234, 5, kPaint);
-             DashedV(p, 71, 10, 234, 24, 18, 4, kPaint);
-             for (double x : {114.0, 126.0})
+             DashedV(p, 65, 10, 234, 24, 18, 4, kPaint);
+             for (double x : {108.0, 120.0, 163.0, 175.0})
                  DashedV(p, x, 10, 234, 24, 18, 5, kPaintYellow);
-             // the tidal lane's other edge
-             for (double x : {163.0, 175.0})
-                 DashedV(p, x, 10, 234, 24, 18, 5, kPaintYellow);
-             TextIn(p, QRectF(128, 100, 34, 40), "潮汐", Sans(14, true), kPaint);
+             for (double x : {43.5, 86.5}) {
+                 p.save();
+                 p.translate(x, 76);
+                 p.rotate(180);
+                 RoadArrow(p, 0, 42, 0);
+                 p.restore();
+             }
+             RoadArrow(p, 196.5, 214, 0);
          }},
         {"g15", "网状线",
          [](QPainter& p) {

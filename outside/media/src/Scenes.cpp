@@ -508,7 +508,9 @@ void Movie3(QPainter& p, double t) {
 }
 
 void Movie4(QPainter& p, double t) {
-    // A front tyre bursts; hold the wheel firmly, ease off and stop at the side.
+    // The left front tyre bursts: the nose pulls to the left, towards the burst side. The driver
+    // holds the wheel firmly, keeps straight and lets the car slow down without braking hard; only
+    // when it is slow does he brake gently, signal right and stop on the hard shoulder.
     p.fillRect(kFrame, QColor(0x8C, 0xB8, 0x70));
     p.setPen(Qt::NoPen);
     p.setBrush(kRoad);
@@ -518,37 +520,64 @@ void Movie4(QPainter& p, double t) {
     p.setBrush(kLine);
     p.drawRect(QRectF(356, 0, 4, H));
     p.drawRect(QRectF(124, 0, 4, H));
-    // Road markings scroll with the car's speed, which falls after the burst
-    const double burst = 1.0;
-    const double speed = t < burst ? 1.0 : qMax(0.0, 1.0 - (t - burst) / 2.4);
-    const double travelled =
-        t < burst ? t * 260 : burst * 260 + 260 * ((t - burst) - (t - burst) * (t - burst) / 4.8);
+    const double burst = 0.7, pulled = 1.7, aside = 2.4, stopped = 3.5;
+    // The road scrolls with the car's speed, which falls evenly from the burst until it stands.
+    const double slowing = stopped - burst;
+    const double u = qMin(qMax(0.0, t - burst), slowing);
+    const double speed = t < burst ? 1.0 : 1.0 - u / slowing;
+    const double travelled = 260 * (qMin(t, burst) + u - u * u / (2 * slowing));
     const double shift = std::fmod(travelled, 70);
     for (double y = -70 + shift; y < H; y += 70)
         p.drawRect(QRectF(238, y, 4, 38));
-    double x = 300, heading = 0;
-    if (t >= burst) {
-        const double u = t - burst;
-        const double wobble = std::sin(u * 9) * 6 * qMax(0.0, 1 - u / 1.0);
-        x = 300 + wobble + 78 * Ease((u - 0.8) / 1.6);
-        heading = wobble * 1.4 + 10 * std::sin(M_PI * Clamp01((u - 0.8) / 1.6));
+    // Across the lane: drawn to the left by the burst and caught; later steered onto the shoulder.
+    double x = 300, heading = 0, wheel = 0;
+    if (t >= burst && t < pulled) {
+        const double v = (t - burst) / (pulled - burst);
+        x = 300 - 24 * Ease(v);
+        heading = -12 * std::sin(M_PI * v);
+        wheel = -32 * std::sin(M_PI * Clamp01(v / 0.8));
+    } else if (t >= pulled && t < aside) {
+        x = 276;
+    } else if (t >= aside) {
+        const double v = Clamp01((t - aside) / (stopped - aside));
+        x = 276 + 106 * Ease(v);
+        heading = 14 * std::sin(M_PI * v);
+        wheel = 20 * std::sin(M_PI * v);
     }
     const QPointF pos(x, 170);
-    DrawCarTop(p, pos, heading, 70, QColor(0xE0, 0x3A, 0x3A), t >= burst && speed > 0.02);
-    if (t >= burst && t < burst + 0.7) {
-        p.setBrush(QColor(0xFF, 0xD0, 0x20));
-        p.drawPolygon(StarBurst(pos - QPointF(22, 22), 7, 16, 7));
-        TextIn(p, QRectF(pos.x() - 110, pos.y() - 60, 80, 24), "爆胎!", Sans(18, true),
-               QColor(0xFF, 0xE0, 0x40));
+    const bool braking = t >= aside && t < stopped;
+    DrawCarTop(p, pos, heading, 70, QColor(0xE0, 0x3A, 0x3A), braking);
+    // The burst tyre: left front, flat and bulging from under the body from the burst on
+    p.save();
+    p.translate(pos);
+    p.rotate(heading);
+    if (t >= burst) {
+        p.setBrush(QColor(0x1C, 0x1C, 0x20));
+        p.drawRoundedRect(QRectF(-22, -31, 8, 16), 2, 2);
     }
-    if (t > 3.4 && int(t * 4) % 2 == 0) // hazard lights
+    if (t >= burst && t < burst + 0.6) {
+        p.setBrush(QColor(0xFF, 0xD0, 0x20));
+        p.drawPolygon(StarBurst(QPointF(-20, -22), 7, 16, 7));
+    }
+    p.restore();
+    if (t >= burst && t < pulled) {
+        TextIn(p, QRectF(130, 96, 110, 24), "左前轮爆胎", Sans(16, true), QColor(0xFF, 0xE0, 0x40));
+        // How the nose pulls: towards the burst side
+        QPainterPath pull(pos + QPointF(0, -44));
+        pull.quadTo(pos + QPointF(-2, -78), pos + QPointF(-40, -92));
+        picto::Arrow(p, pull, 5, 12, 14, QColor(0xFF, 0x50, 0x40));
+    }
+    if (t >= aside - 0.3 && t < stopped && int(t * 4) % 2 == 0) // right indicator
+        Blinkers(p, pos, heading, {QPointF(17, -33), QPointF(17, 33)});
+    if (t >= stopped && int(t * 4) % 2 == 0) // hazard lights
         Blinkers(p, pos, heading, {QPointF(-17, -33), QPointF(17, -33), QPointF(-17, 33), QPointF(17, 33)});
-    // The driver's hands on the wheel
+    // The driver's hands on the wheel: jerked to the left by the burst, held and brought back
+    p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 120));
     p.drawRoundedRect(QRectF(8, 10, 104, 118), 10, 10);
     p.save();
     p.translate(60, 62);
-    p.rotate(t >= burst ? std::sin((t - burst) * 9) * 4 * qMax(0.0, 1 - (t - burst)) : 0);
+    p.rotate(wheel);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(0x30, 0x30, 0x34), 8));
     p.drawEllipse(QPointF(0, 0), 36, 36);
@@ -561,8 +590,13 @@ void Movie4(QPainter& p, double t) {
     p.drawEllipse(QPointF(34, -8), 9, 11);
     p.restore();
     TextIn(p, QRectF(8, 100, 104, 26), "双手握稳", Sans(14, true), Qt::white);
-    Caption(p, t < burst ? "高速行驶中"
-                         : (t < 3.2 ? "握稳方向盘，松抬油门，逐渐减速" : "缓慢停靠路边，开启危险报警闪光灯"));
+    TextIn(p, QRectF(8, 132, 104, 22), QString::number(int(std::lround(100 * speed))) + " km/h",
+           Sans(14, true), Qt::white);
+    Caption(p, t < burst     ? "高速行驶中"
+               : t < pulled  ? "左前轮爆胎，车头向爆胎一侧（左）跑偏"
+               : t < aside   ? "握稳方向盘保持直行，松抬油门，逐渐减速"
+               : t < stopped ? "车速降低后轻踩制动，开右转向灯驶向路肩"
+                             : "停在路肩，开启危险报警闪光灯");
 }
 
 void Movie5(QPainter& p, double t) {

@@ -102,6 +102,56 @@ void BigText(QPainter& p, const QRectF& box, const QString& text, double size, c
     TextIn(p, box, text, serif ? Serif(size, true) : Sans(size, true), c);
 }
 
+// The expressway symbol: the two carriageways running away into the distance, parted by the
+// central reserve.
+void ExpresswaySymbol(QPainter& p, const QRectF& box) {
+    p.save();
+    p.translate(box.topLeft());
+    p.scale(box.width() / 100, box.height() / 100);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kWhite);
+    p.drawPolygon(QPolygonF({{42, 0}, {48.5, 0}, {44, 100}, {4, 100}}));
+    p.drawPolygon(QPolygonF({{51.5, 0}, {58, 0}, {96, 100}, {56, 100}}));
+    p.restore();
+}
+
+// A national expressway route shield: red head band, green field with the route number.
+void RouteShield(QPainter& p, const QRectF& r, const QString& number) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kWhite);
+    p.drawRoundedRect(r, 9, 9);
+    const QRectF inner = r.adjusted(4, 4, -4, -4);
+    const QRectF head(inner.left(), inner.top(), inner.width(), inner.height() * 0.3);
+    p.setBrush(kSignRed);
+    p.drawRoundedRect(head, 6, 6);
+    p.drawRect(head.adjusted(0, head.height() / 2, 0, 0));
+    p.setBrush(kSignGreen);
+    p.drawRoundedRect(inner.adjusted(0, head.height() + 3, 0, 0), 6, 6);
+    TextIn(p, head, "国家高速", Sans(head.height() * 0.7, true), kWhite);
+    TextIn(p, inner.adjusted(0, head.height() + 3, 0, 0), number, Sans(inner.height() * 0.5, true), kWhite);
+}
+
+// A car seen from above, nose up the picture, length long; windows cut out in bg.
+void TopCar(QPainter& p, QPointF centre, double length, const QColor& ink, const QColor& bg) {
+    const double w = length * 0.48;
+    p.save();
+    p.translate(centre);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawRoundedRect(QRectF(-w / 2, -length / 2, w, length), w * 0.32, w * 0.32);
+    p.setBrush(bg);
+    const double s = length / 100;
+    p.drawPolygon(QPolygonF({{-w / 2 + 4 * s, -16 * s},
+                             {w / 2 - 4 * s, -16 * s},
+                             {w / 2 - 7 * s, -28 * s},
+                             {-w / 2 + 7 * s, -28 * s}}));
+    p.drawPolygon(QPolygonF({{-w / 2 + 5 * s, 26 * s},
+                             {w / 2 - 5 * s, 26 * s},
+                             {w / 2 - 7 * s, 34 * s},
+                             {-w / 2 + 7 * s, 34 * s}}));
+    p.restore();
+}
+
 void Asphalt(QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(kAsphalt);
@@ -300,53 +350,32 @@ const std::vector<Sign>& Table() {
         // Guide and road-work signs, markings
         {"g01", "高速公路入口", Face::Custom,
          [](QPainter& p) {
+             // The entrance sign as it stands on the road leading to the ramp: the expressway
+             // symbol, the route shield, where the route leads and, under it, the way in.
              Panel(p, QRectF(6, 30, 228, 180), kSignGreen);
-             // The expressway emblem: a road running into the distance
-             QPainterPath road({36, 148});
-             road.lineTo(66, 60);
-             road.lineTo(82, 60);
-             road.lineTo(112, 148);
-             road.closeSubpath();
-             p.setPen(Qt::NoPen);
-             p.setBrush(kWhite);
-             p.drawPath(road);
-             p.setBrush(kSignGreen);
-             p.drawPolygon(QPolygonF({{71.5, 148}, {73, 60}, {75, 60}, {76.5, 148}}));
-             BigText(p, QRectF(118, 52, 104, 50), "高速", 38, kWhite);
-             BigText(p, QRectF(118, 98, 104, 50), "入口", 38, kWhite);
-             Arrow(p, Line({74, 196}, {74, 158}), 8, 14, 20, kWhite);
-             TextIn(p, QRectF(100, 156, 124, 40), "ENTRANCE", Sans(18, true), kWhite);
+             ExpresswaySymbol(p, QRectF(28, 48, 80, 72));
+             RouteShield(p, QRectF(124, 46, 92, 76), "G4");
+             BigText(p, QRectF(14, 122, 212, 44), "北京", 34, kWhite);
+             Arrow(p, Line({120, 202}, {120, 166}), 9, 15, 24, kWhite);
          }},
         {"g02", "停车场", Face::Custom,
          [](QPainter& p) {
              Panel(p, QRectF(8, 8, 224, 224), kSignBlue);
-             BigText(p, QRectF(20, 10, 200, 190), "P", 170, kWhite);
-             TextIn(p, QRectF(20, 180, 200, 40), "停车场", Sans(30, true), kWhite);
+             BigText(p, QRectF(8, 8, 224, 224), "P", 196, kWhite);
          }},
         {"g03", "紧急停车带", Face::Custom,
          [](QPainter& p) {
+             // The carriageway from above: a bay opens off its right-hand edge, a car stands in it.
              Panel(p, QRectF(6, 24, 228, 192), kSignBlue);
-             p.setPen(QPen(kWhite, 6, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+             p.setPen(QPen(kWhite, 7, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
              p.setBrush(Qt::NoBrush);
-             QPainterPath edge({40, 160});
-             edge.lineTo(40, 46);
-             p.drawPath(edge);
-             QPainterPath bay({200, 160});
-             bay.lineTo(200, 140);
-             bay.lineTo(170, 120);
-             bay.lineTo(170, 86);
-             bay.lineTo(200, 66);
-             bay.lineTo(200, 46);
-             p.drawPath(bay);
-             p.setPen(QPen(kWhite, 4, Qt::DashLine));
-             p.drawLine(QPointF(104, 160), QPointF(104, 46));
-             InBox(p, QRectF(160, 78, 56, 50), [](QPainter& q) {
-                 q.translate(50, 50);
-                 q.rotate(-90);
-                 q.translate(-50, -50);
-                 CarSide(q, QPointF(0, 26), 1.0, true, kWhite, kSignBlue);
-             });
-             TextIn(p, QRectF(14, 166, 212, 44), "紧急停车带", Sans(30, true), kWhite);
+             p.drawLine(QPointF(42, 202), QPointF(42, 38));
+             p.drawPolyline(QPolygonF({{150, 202}, {150, 170}, {196, 146}, {196, 94}, {150, 70}, {150, 38}}));
+             p.setPen(Qt::NoPen);
+             p.setBrush(kWhite);
+             for (double y = 44; y < 200; y += 34)
+                 p.drawRect(QRectF(93, y, 6, 20));
+             TopCar(p, QPointF(174, 120), 54, kWhite, kSignBlue);
          }},
         {"g04", "服务区", Face::Custom,
          [](QPainter& p) {
