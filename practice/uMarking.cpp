@@ -1,56 +1,18 @@
 // Answering and marking: answer buttons, confirmation, statistics, moves and the grid and bar clicks.
 #include "LearnerRecord.h"
 #include "MessageBox.h"
-#include "PracticeSql.h"
-#include "RunLocalQuery.h"
-#include "uDataModule.h"
 #include "uPackClient.h"
 #include "uPlanBar.h"
 #include "uQuestionPage.h"
 #include "uSubGrid.h"
 
 #include <QCheckBox>
-#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
-namespace {
-
-// Runs a statement on the shared query without the error box; false when it failed.
-bool ExecuteQuietly(const QString& sql) {
-    return dmMain && RunLocalQuery(dmMain->adoqSub, sql, QStringLiteral("execute"), false);
-}
-
-} // namespace
-
 void TQuestionPage::recordAnswer(TSub& sub, bool markWrong) {
-    // The exam's answers may still change: its wrong answers enter the book at the hand-in.
-    if (SubMode == kModeExam) {
-        if (markWrong && ExecuteQuietly(MarkWrongSql(sub.SubID))) sub.WrongMark = true;
-        return;
-    }
-    if (!dmMain) return;
-    QStringList alongside;
-    if (SubMode == kModeSequential) alongside << RecordAnswerSql(sub.MyAnswer, sub.SubID);
-    if (markWrong) alongside << MarkWrongSql(sub.SubID);
-    int code = 0;
-    const bool written = RecordAnswer(dmMain->adocLocal, sub.SubID, sub.MyAnswer == sub.RightAnswer(),
-                                      SubMode == kModeBook ? TAnswerPlace::Book : TAnswerPlace::Practice,
-                                      QDateTime::currentDateTime(), alongside, nullptr, &code);
-    if (written && markWrong) sub.WrongMark = true;
-    // Not retried and not a box per answer; but the learner hears once per set that the answers
-    // are not being kept, and why.
-    const bool moved = dmMain->adocLocal.FileMoved();
-    if ((written && !moved) || progressLossTold_) return;
-    progressLossTold_ = true;
-    const QString why = WriteFailureReason(written ? 0 : code, moved);
-    ShowMessageBox(this,
-                   QStringLiteral("答题记录无法保存（") + why +
-                       (SubMode == kModeSequential
-                            ? QStringLiteral("），本次顺序练习的答案不会保留，下次将从上次保存的位置继续。")
-                            : QStringLiteral("），本次练习的答题情况不会记入错题本。")),
-                   BoxIcon::Error);
+    if (session_) session_->RecordAnswer(sub, SubMode, markWrong);
 }
 
 void TQuestionPage::btnAClick(QAbstractButton* sender) {

@@ -12,6 +12,7 @@
 //   OnNewExamClick     runs on a click on btnNewExam (kCaptionNewExam).
 // An unset hook makes its button do nothing. The exam state lives in btnRepeatExam's caption (see
 // ExamState()); QuestionCaptions.h defines every caption that carries state.
+#include "PracticeSession.h"
 #include "QuestionCaptions.h"
 #include "QuestionSet.h"
 
@@ -40,7 +41,7 @@ class TSubGrid;
 
 enum class TExamState { Practice, Running, HandedIn };
 
-class TQuestionPage : public QWidget {
+class TQuestionPage : public QWidget, public TPracticeFrontEnd {
     Q_OBJECT
 public:
     explicit TQuestionPage(QWidget* parent = nullptr);
@@ -53,11 +54,15 @@ public:
     int QuestionTotal() const { return QuestionCount(Subs); }
 
     // Replaces Subs by the rows of the open result `q` (left open), sets the bar total and the grid.
-    void LoadQuestionSet(TLocalQuery& q);
+    void LoadQuestionSet(TLocalQuery& q) override;
     // Opening steps of a new set: fit the grid, hide the answer, show question 1, reset statistics.
-    void BeginQuestionSet();
+    void BeginQuestionSet() override;
+    // A resumed sequential set: its first unanswered question and its statistics.
+    void ResumeQuestionSet() override;
+    void Tell(const QString& text, BoxIcon icon) override;
 
-    // Practice loaders on the shared query; false (with a message) when nothing was loaded.
+    // Practice loaders (TPracticeSession on the selected bank); false (with a message) when nothing
+    // was loaded.
     // `extraCondition` is " " or "and s.ChapterID = <n>"; order 1 = chapter order, else random.
     bool LoadPracticeSet(const QString& extraCondition, int order);
     bool LoadSequentialSet(bool resume);
@@ -197,14 +202,13 @@ private:
     void setRightAnswerLabelsShown(bool shown);
     void pause300();
     void finishMarking();
-    // Stores an answer: the sequential progress, the wrong mark (`markWrong`) and the learner's
-    // record in one transaction; tells once per set when it could not be stored.
+    // Stores an answer through the set's practice session (TPracticeSession::RecordAnswer).
     void recordAnswer(TSub& sub, bool markWrong);
     bool clickIfUsable(QAbstractButton* b, bool needVisible);
 
     void buildExplanation();
-    int revealedSub_ = 0;                // the question whose right answer the learner asked to see
-    bool progressLossTold_ = false;      // this set's learner was told that answers are not kept
-    int markerStyle_ = 0;                // 1 single-choice letters, 2 check boxes
-    TPauseInputHolder* input_ = nullptr; // holds input during the pause, feeds FormKeyUp
+    int revealedSub_ = 0;                       // the question whose right answer the learner asked to see
+    std::unique_ptr<TPracticeSession> session_; // the set's: its answers' road to the database
+    int markerStyle_ = 0;                       // 1 single-choice letters, 2 check boxes
+    TPauseInputHolder* input_ = nullptr;        // holds input during the pause, feeds FormKeyUp
 };
