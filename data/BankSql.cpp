@@ -1,6 +1,13 @@
 #include "BankSql.h"
 
-QString BankFilter(const QString& alias, int subject, int carType, int area) {
+#include "uProc.h"
+
+TBankScope SelectedBank() {
+    return TBankScope{TDriverInfo.SubSubID, TDriverInfo.SubCarTypeID, TDriverInfo.SubAreaID};
+}
+
+QString BankFilter(const QString& alias, const TBankScope& bank) {
+    const int subject = bank.subject, carType = bank.carType, area = bank.area;
     const QString a = alias + u'.';
     return a + QStringLiteral("SubjectID=") + QString::number(subject) + QStringLiteral(" and ((") + a +
            QStringLiteral("CarTypeSubID=") + QString::number(carType) + QStringLiteral(" and ") + a +
@@ -8,7 +15,8 @@ QString BankFilter(const QString& alias, int subject, int carType, int area) {
            QStringLiteral("AreaSubID=") + QString::number(area) + QStringLiteral(")) ");
 }
 
-std::vector<TExamPaperExtra> ExamPaperExtras(int area, int subject, int carType) {
+std::vector<TExamPaperExtra> ExamPaperExtras(const TBankScope& bank) {
+    const int subject = bank.subject, carType = bank.carType, area = bank.area;
     const bool singleOnly = area == 5;
     const bool both = area == 1 || (area >= 16 && area <= 32);
     if (!singleOnly && !both) return {};

@@ -7,8 +7,7 @@ QString ChapterListSql(const TBankScope& b) {
     return QStringLiteral("select a.ChapterID,a.ChapterMark,a.ChapterName,a.ChapterDesc,a.ChapterShortDesc,"
                           "(b.JudgeFactCount+b.OneFactCount+b.MoreFactCount) as SubCount from Chapter a "
                           "inner join ExamInfo b on a.ChapterID=b.ChapterID where ") +
-           BankFilter(QStringLiteral("b"), b.subject, b.carType, b.area) +
-           QStringLiteral("order by a.ChapterID");
+           BankFilter(QStringLiteral("b"), b) + QStringLiteral("order by a.ChapterID");
 }
 
 QString ChapterCaption(const QString& mark, const QString& name, const QString& desc,

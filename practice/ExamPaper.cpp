@@ -60,12 +60,12 @@ int TChapter::FactCount(int format) const {
     return pick(format, JudgeFactCount, OneFactCount, MoreFactCount);
 }
 
-QString ExamCompositionSql(int subject, int carType, int area) {
+QString ExamCompositionSql(const TBankScope& bank) {
     return QStringLiteral("select c.ChapterID,c.ChapterMark,e.JudgeCount,e.OneCount,e.MoreCount,"
                           "e.JudgeCurCount,e.OneCurCount,e.MoreCurCount,"
                           "e.JudgeFactCount,e.OneFactCount,e.MoreFactCount "
                           "from Chapter c inner join ExamInfo e on c.ChapterID=e.ChapterID where ") +
-           BankFilter(QStringLiteral("e"), subject, carType, area) + QStringLiteral("order by c.ChapterID");
+           BankFilter(QStringLiteral("e"), bank) + QStringLiteral("order by c.ChapterID");
 }
 
 std::vector<TChapter> ReadExamComposition(TLocalQuery& q) {
@@ -109,14 +109,14 @@ std::vector<QString> ExamResetStatements(const std::vector<TChapter>& chapters) 
     return out;
 }
 
-QString ExamPaperSql(const std::vector<TChapter>& chapters, int area, int subject, int carType) {
+QString ExamPaperSql(const std::vector<TChapter>& chapters, const TBankScope& bank) {
     QString sql = QStringLiteral("select * from (");
     for (const TChapter& c : chapters) {
         for (int f = 1; f <= 3; ++f) {
             if (c.Count(f) > 0) sql += drawPart(c.Count(f), c.ChapterID, f, c.ChapterID);
         }
     }
-    for (const TExamPaperExtra& p : ExamPaperExtras(area, subject, carType))
+    for (const TExamPaperExtra& p : ExamPaperExtras(bank))
         sql += drawPart(p.Count, p.ChapterID, p.SubFormatID, p.ExcludedUnderChapterID);
     // Drop the last "union all " and the line feed after it.
     sql.chop(11);
@@ -125,16 +125,14 @@ QString ExamPaperSql(const std::vector<TChapter>& chapters, int area, int subjec
 }
 
 bool BuildExamPaper(TExamPaperTarget& target) {
-    const int s = TDriverInfo.SubSubID;
-    const int c = TDriverInfo.SubCarTypeID;
-    const int a = TDriverInfo.SubAreaID;
+    const TBankScope bank = SelectedBank();
     if (!dmMain) {
         target.DropExamPaper();
         return false;
     }
     TLocalQuery& q = dmMain->adoqSub;
 
-    if (!RunLocalQuery(q, ExamCompositionSql(s, c, a), QStringLiteral("Open"), false)) {
+    if (!RunLocalQuery(q, ExamCompositionSql(bank), QStringLiteral("Open"), false)) {
         ReportBox(QStringLiteral("读取模拟考试的组卷信息失败，无法出题！"), BoxIcon::Error);
         target.DropExamPaper();
         return false;
@@ -145,7 +143,7 @@ bool BuildExamPaper(TExamPaperTarget& target) {
     for (const QString& stmt : ExamResetStatements(chapters))
         RunLocalQuery(q, stmt, QStringLiteral("execute"), true);
 
-    if (!RunLocalQuery(q, ExamPaperSql(chapters, a, s, c), QStringLiteral("open"), true)) {
+    if (!RunLocalQuery(q, ExamPaperSql(chapters, bank), QStringLiteral("open"), true)) {
         target.DropExamPaper();
         return false;
     }

@@ -29,7 +29,7 @@ struct TChapter {
 };
 
 // The composition of one bank: every chapter with its nine counts, in ChapterID order.
-QString ExamCompositionSql(int subject, int carType, int area);
+QString ExamCompositionSql(const TBankScope& bank);
 
 // Reads every row of an open composition result, in order.
 std::vector<TChapter> ReadExamComposition(TLocalQuery& query);
@@ -47,7 +47,7 @@ std::vector<QString> ExamResetStatements(const std::vector<TChapter>& chapters);
 // FinishedSub rows of that chapter skipped) and the extra parts, as one union ordered by format
 // and chapter. With no part at all the statement is not valid SQL and fails when run, as a
 // failing paper statement does.
-QString ExamPaperSql(const std::vector<TChapter>& chapters, int area, int subject, int carType);
+QString ExamPaperSql(const std::vector<TChapter>& chapters, const TBankScope& bank);
 
 // What a generation does to the question set, in the main form's terms.
 class TExamPaperTarget {

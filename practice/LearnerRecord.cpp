@@ -72,9 +72,9 @@ bool tableExists(TLocalConnection& conn, const char* name) {
 // The chapters whose questions a bank's practice or papers give: the bank's own chapters and those
 // its papers draw extras from (a local chapter may have no ExamInfo row for the bank's area).
 QString bookChapters(const TBankScope& b) {
-    QString sql = QStringLiteral("(select e.ChapterID from ExamInfo e where ") +
-                  BankFilter(QStringLiteral("e"), b.subject, b.carType, b.area);
-    for (const TExamPaperExtra& x : ExamPaperExtras(b.area, b.subject, b.carType))
+    QString sql =
+        QStringLiteral("(select e.ChapterID from ExamInfo e where ") + BankFilter(QStringLiteral("e"), b);
+    for (const TExamPaperExtra& x : ExamPaperExtras(b))
         sql += QStringLiteral(" union select ") + n(x.ChapterID);
     return sql + u')';
 }

@@ -17,7 +17,7 @@ QString bankQuestions(const TBankScope& b, const QString& from) {
     return from +
            QStringLiteral(" s,Chapter c,ExamInfo e where s.ChapterID=c.ChapterID and c.ChapterID=e.ChapterID "
                           "and s.IsSurplus=0 and ") +
-           BankFilter(QStringLiteral("e"), b.subject, b.carType, b.area);
+           BankFilter(QStringLiteral("e"), b);
 }
 
 } // namespace
@@ -39,8 +39,7 @@ QString ResumeSetSql(const TBankScope& b) {
                "s.ChapterID=c.ChapterID "
                "inner join ExamInfo e on e.ChapterID=c.ChapterID left join (select SubID,max(MyAnswer) as "
                "MyAnswer from LastOrderSub group by SubID) p on s.SubID=p.SubID where s.IsSurplus=0 and ") +
-           BankFilter(QStringLiteral("e"), b.subject, b.carType, b.area) +
-           QStringLiteral("order by s.ChapterID,s.SubID ");
+           BankFilter(QStringLiteral("e"), b) + QStringLiteral("order by s.ChapterID,s.SubID ");
 }
 
 QString FreshSetSql(const TBankScope& b) {
@@ -77,8 +76,4 @@ QString RecordAnswerSql(const QString& answer, int subID) {
 
 QString MarkWrongSql(int subID) {
     return QStringLiteral("update Sub set WrongMark=1 where SubID=") + n(subID);
-}
-
-TBankScope SelectedBank() {
-    return TBankScope{TDriverInfo.SubSubID, TDriverInfo.SubCarTypeID, TDriverInfo.SubAreaID};
 }

@@ -1,16 +1,9 @@
 #pragma once
 // The statements of the practice screens, built for the selected bank (subject S, vehicle class C,
 // area A). Text values go through QuotedStr; numbers are written in decimal.
+#include "BankSql.h"
+
 #include <QString>
-
-struct TBankScope {
-    int subject = 1;
-    int carType = 1;
-    int area = 1;
-};
-
-// The bank selected in the settings (TDriverInfo).
-TBankScope SelectedBank();
 
 // All non-surplus questions of the bank; `extra` is " " or "and s.ChapterID = <n>".
 // Order 1 gives chapter and question order, anything else random order.

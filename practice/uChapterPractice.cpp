@@ -8,7 +8,7 @@
 
 bool LoadChapterList(TListPage& list) {
     TLocalQuery q; // a query of its own: the shared one may hold a set's rows
-    const TBankScope bank{TDriverInfo.SubSubID, TDriverInfo.SubCarTypeID, TDriverInfo.SubAreaID};
+    const TBankScope bank = SelectedBank();
     if (!RunLocalQuery(q, ChapterListSql(bank), QStringLiteral("open"), false)) return false;
     const std::vector<TChapterEntry> chapters = ReadChapterEntries(q);
     q.Close();

@@ -129,7 +129,7 @@ TEST_F(SchemaTest, BankFilterSelectsTheClassRowAndTheAreaRowOnly) {
     };
     for (const auto& b : banks) {
         q.SQL = QStringLiteral("select e.ChapterID from ExamInfo e where ") +
-                BankFilter(QStringLiteral("e"), b.subject, b.carType, b.area) +
+                BankFilter(QStringLiteral("e"), TBankScope{b.subject, b.carType, b.area}) +
                 QStringLiteral("order by e.ChapterID");
         q.Open(conn);
         QStringList got;

@@ -159,13 +159,13 @@ TEST(ExamPaperExtras, ByAreaSubjectAndVehicleClass) {
     };
     for (const Case& c : cases) {
         for (int carType = 1; carType <= 3; ++carType)
-            EXPECT_EQ(ExamPaperExtras(c.area, 1, carType), c.subjectOne)
+            EXPECT_EQ(ExamPaperExtras(TBankScope{1, carType, c.area}), c.subjectOne)
                 << "area " << c.area << " class " << carType;
-        EXPECT_EQ(ExamPaperExtras(c.area, 3, 1), c.fourCar) << "area " << c.area;
-        EXPECT_EQ(ExamPaperExtras(c.area, 3, 2), c.fourTruck) << "area " << c.area;
-        EXPECT_EQ(ExamPaperExtras(c.area, 3, 3), c.fourBus) << "area " << c.area;
+        EXPECT_EQ(ExamPaperExtras(TBankScope{3, 1, c.area}), c.fourCar) << "area " << c.area;
+        EXPECT_EQ(ExamPaperExtras(TBankScope{3, 2, c.area}), c.fourTruck) << "area " << c.area;
+        EXPECT_EQ(ExamPaperExtras(TBankScope{3, 3, c.area}), c.fourBus) << "area " << c.area;
         // Any subject other than one counts as subject four.
-        EXPECT_EQ(ExamPaperExtras(c.area, 2, 1), c.fourCar) << "area " << c.area;
+        EXPECT_EQ(ExamPaperExtras(TBankScope{2, 1, c.area}), c.fourCar) << "area " << c.area;
     }
 }
 

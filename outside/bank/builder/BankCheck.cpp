@@ -233,7 +233,7 @@ private:
     // An area that no row names and that adds no extra part.
     int PlainArea(const std::set<int>& areas) const {
         int a = 0;
-        while (areas.count(a) || !ExamPaperExtras(a, 1, 1).empty())
+        while (areas.count(a) || !ExamPaperExtras(TBankScope{1, 1, a}).empty())
             ++a;
         return a;
     }
@@ -428,7 +428,7 @@ private:
             }
         }
         int extrasTotal = 0;
-        for (const TExamPaperExtra& x : ExamPaperExtras(a, s, c)) {
+        for (const TExamPaperExtra& x : ExamPaperExtras(TBankScope{s, c, a})) {
             extrasTotal += x.Count;
             const int avail = Eligible(x.ChapterID, x.SubFormatID, x.ExcludedUnderChapterID);
             if (avail < x.Count)
