@@ -170,7 +170,7 @@ public:
     void FormDestroy();
     void FormResize();
 
-    // Steps of other parts of the program; the ones not yet built do nothing (uMainStubs.cpp).
+    // Steps the main window takes for the other parts of the program (pages, tray, keys).
     void InstallMovieClickHook();
     void SetTrayIcon(const QString& mode);
     void ReadKeySettings();

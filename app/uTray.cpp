@@ -175,3 +175,6 @@ void TfrmMain::WMQuitRequest() {
     // meanwhile; exit() leaves every running event loop, an open box's too.
     QTimer::singleShot(1000, this, [] { QCoreApplication::exit(0); });
 }
+
+// The desktop's panel needs no restoring here: there is no taskbar window to bring back.
+void TfrmMain::RestoreTaskbar() {}

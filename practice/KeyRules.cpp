@@ -1,5 +1,7 @@
 #include "KeyRules.h"
 
+#include "QuestionCaptions.h"
+
 TKeyAction KeyRuleFor(int vk, const QString& captionB, const QString& captionC, const TAnswerKeys& k) {
     if (vk <= 0 || vk > 255) return TKeyAction::None;
     auto is = [vk](int extra) { return extra > 0 && vk == extra; };
@@ -9,7 +11,7 @@ TKeyAction KeyRuleFor(int vk, const QString& captionB, const QString& captionC, 
     if ((vk == 66 || is(KeypadKeyCode(k.KeyB))) && captionB == u"B") return TKeyAction::B;
     if ((vk == 67 || is(KeypadKeyCode(k.KeyC))) && captionC == u"C") return TKeyAction::C;
     if (vk == 68 || is(KeypadKeyCode(k.KeyD))) return TKeyAction::D;
-    if ((vk == 66 || is(KeypadKeyCode(k.KeyRight))) && captionB == u"对") return TKeyAction::Right;
-    if ((vk == 67 || is(KeypadKeyCode(k.KeyWrong))) && captionC == u"错") return TKeyAction::Wrong;
+    if ((vk == 66 || is(KeypadKeyCode(k.KeyRight))) && captionB == kCaptionRight) return TKeyAction::Right;
+    if ((vk == 67 || is(KeypadKeyCode(k.KeyWrong))) && captionC == kCaptionWrong) return TKeyAction::Wrong;
     return TKeyAction::None;
 }

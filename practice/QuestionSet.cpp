@@ -1,5 +1,7 @@
 #include "QuestionSet.h"
 
+#include "QuestionCaptions.h"
+
 #include "FieldCipher.h"
 #include "LocalDatabase.h"
 #include "Random.h"
@@ -166,7 +168,7 @@ int FirstUnanswered(const TSubs& subs) {
 
 QString ResultMark(const TSub& sub) {
     if (!sub.Answered()) return QString();
-    return sub.MyAnswer == sub.RightAnswer() ? QStringLiteral("√") : QStringLiteral("×");
+    return sub.MyAnswer == sub.RightAnswer() ? kMarkRight : kMarkWrong;
 }
 
 QString JoinMarkedLetters(bool a, bool b, bool c, bool d) {

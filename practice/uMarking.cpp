@@ -51,7 +51,7 @@ void TQuestionPage::MarkCurrentAnswer() {
     if (!validCur()) return;
     const TSub& sub = Subs[static_cast<std::size_t>(CurSub)];
     const bool right = sub.MyAnswer == sub.RightAnswer();
-    lblSubResultMark->setText(right ? QStringLiteral("√") : QStringLiteral("×"));
+    lblSubResultMark->setText(right ? kMarkRight : kMarkWrong);
     if (cbSoundHint->isChecked())
         LoadWaveRes(right ? QStringLiteral("RightSound") : QStringLiteral("WrongSound"));
     ShowAnswerStatistics();
@@ -61,7 +61,7 @@ void TQuestionPage::MarkCurrentAnswer() {
 }
 
 void TQuestionPage::finishMarking() {
-    if (cbToNextSub->isChecked() && btnNext->isEnabled() && lblSubResultMark->text() == u"√")
+    if (cbToNextSub->isChecked() && btnNext->isEnabled() && lblSubResultMark->text() == kMarkRight)
         btnNext->click();
     focusGridIfListShown();
 }

@@ -1,8 +1,8 @@
 // Showing one question: stem, options and markers, media, answers, mark, bar, grid and moves.
 #include "FieldCipher.h"
+#include "LearnerRecord.h"
 #include "MovieView.h"
 #include "PictureBox.h"
-#include "LearnerRecord.h"
 #include "uPackClient.h"
 #include "uPlanBar.h"
 #include "uQuestionPage.h"
@@ -146,8 +146,8 @@ void TQuestionPage::ShowQuestion(int n) {
         btnC->show();
         btnD->show();
     } else {
-        btnB->setText(QStringLiteral("对"));
-        btnC->setText(QStringLiteral("错"));
+        btnB->setText(kCaptionRight);
+        btnC->setText(kCaptionWrong);
         btnA->hide();
         btnD->hide();
         btnB->show();
