@@ -1,6 +1,7 @@
 #include "BankBuilder.h"
 
 #include "BankCheck.h"
+#include "BankPatterns.h"
 #include "BankSource.h"
 #include "BankWarnings.h"
 #include "FieldCipher.h"
@@ -191,9 +192,17 @@ std::vector<BankError> Build(const BankModel& m, std::vector<BankError> errors, 
     else
         CheckBank(m, opt, errors, notes);
     if (!errors.empty()) return errors;
-    if (opt.warnings) {
-        std::vector<BankError> w = ContentWarnings(m);
-        opt.warnings->insert(opt.warnings->end(), w.begin(), w.end());
+    if (opt.warnings || opt.patterns) {
+        const std::vector<PatternFigure> figures = KnowledgeFreeFigures(m);
+        if (opt.patterns)
+            for (const PatternFigure& f : figures)
+                *opt.patterns << DescribePatternFigure(f);
+        if (opt.warnings) {
+            std::vector<BankError> w = ContentWarnings(m);
+            const std::vector<BankError> p = PatternWarnings(figures);
+            w.insert(w.end(), p.begin(), p.end());
+            opt.warnings->insert(opt.warnings->end(), w.begin(), w.end());
+        }
     }
     return WriteBank(m, outPath, opt);
 }

@@ -19,6 +19,9 @@ struct BankBuildOptions {
     // receives content warnings (explanations naming option letters, near-duplicate stems); the
     // bank is still written
     std::vector<BankError>* warnings = nullptr;
+    // receives one line per subject, class and area: what a learner who knows nothing scores by the
+    // keys' patterns (a gain past the limit is also a warning)
+    QStringList* patterns = nullptr;
 };
 
 // `sources`: *.bank files or folders of them (read in name order).

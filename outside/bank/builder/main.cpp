@@ -29,10 +29,11 @@ int main(int argc, char** argv) {
     args.removeFirst();
     QString out, deployment;
     BankBuildOptions options;
-    QStringList sources, notes;
+    QStringList sources, notes, patterns;
     std::vector<BankError> warnings;
     options.notes = &notes;
     options.warnings = &warnings;
+    options.patterns = &patterns;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&](QString& into) {
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
         Print(stderr, QStringLiteral("%1 error(s); %2 not written").arg(errors.size()).arg(out));
         return 1;
     }
+    for (const QString& p : patterns)
+        Print(stdout, QStringLiteral("patterns: %1").arg(p));
     Print(stdout, QStringLiteral("wrote %1").arg(out));
     return 0;
 }
