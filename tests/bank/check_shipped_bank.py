@@ -15,6 +15,8 @@ import csv
 import ctypes
 import ctypes.util
 import io
+import itertools
+import math
 import os
 import subprocess
 import sys
@@ -279,6 +281,81 @@ def check_banks(subs, chapters, exam, finished, c):
     return subject_of
 
 
+CHANCE = {1: 1 / 2, 2: 1 / 4, 3: 1 / 11}
+PATTERN_LIMIT = 5.0  # points of 100 a learner who knows nothing may gain over blind chance
+
+
+def extreme_options(options, answer, k, longest=True):
+    """Chance that taking the k longest (or shortest) options, ties broken at random, gives exactly
+    the answer."""
+    if len(answer) != k:
+        return 0.0
+    lengths = [len(o) if longest else -len(o) for o in options]
+    edge = sorted(lengths, reverse=True)[k - 1]
+    chosen = {"ABCD"[i] for i, n in enumerate(lengths) if n > edge}
+    tied = {"ABCD"[i] for i, n in enumerate(lengths) if n == edge}
+    key = set(answer)
+    if not chosen <= key or not key - chosen <= tied:
+        return 0.0
+    return 1 / math.comb(len(tied), len(key - chosen))
+
+
+def strategy_hits(fmt, plain):
+    """Expected right answers of each knowledge-free strategy on one question."""
+    answer = plain["SubAnswer"]
+    if fmt == 1:
+        return {"always " + a: float(answer == a) for a in ("对", "错")}
+    options = [plain[k] for k in ("AAnswer", "BAnswer", "CAnswer", "DAnswer")]
+    if fmt == 2:
+        hits = {"always " + x: float(answer == x) for x in "ABCD"}
+        hits["the longest option"] = extreme_options(options, answer, 1)
+        hits["the shortest option"] = extreme_options(options, answer, 1, longest=False)
+        return hits
+    hits = {"always " + "".join(s): float(answer == "".join(s))
+            for k in (2, 3, 4) for s in itertools.combinations("ABCD", k)}
+    hits["the longest two options"] = extreme_options(options, answer, 2)
+    hits["the longest three options"] = extreme_options(options, answer, 3)
+    return hits
+
+
+def check_patterns(subs, decoded, exam, c):
+    """Keys must not pass a paper by their patterns: per format the best knowledge-free strategy,
+    weighted by the paper's counts, summed over the formats, at most PATTERN_LIMIT points over chance."""
+    pools = defaultdict(list)
+    for s in subs:
+        sid = integer(s, "SubID")
+        if s["IsSurplus"] == "0" and sid in decoded:
+            pools[(integer(s, "ChapterID"), integer(s, "SubFormatID"))].append(decoded[sid])
+    for subject, (label, total, _) in SUBJECTS.items():
+        for car in (1, 2, 3):
+            rows = [r for r in exam if passes(r, subject, car, AREA)]
+            if not any(integer(r, "AreaSubID") == -1 for r in rows):
+                continue
+            parts = [(integer(r, "ChapterID"), f, integer(r, prefix + "Count"))
+                     for r in rows for f, prefix in FORMATS.items() if integer(r, prefix + "Count") > 0]
+            parts += [(ch, f, n) for ch, f, n, _ in extras(subject, car)]
+            points = 100 / sum(n for _, _, n in parts)
+            gain, words = 0.0, []
+            for fmt in FORMATS:
+                expected, drawn = Counter(), 0
+                for ch, f, n in parts:
+                    if f != fmt or not pools[(ch, f)]:
+                        continue
+                    drawn += n
+                    for plain in pools[(ch, f)]:
+                        for name, hit in strategy_hits(fmt, plain).items():
+                            expected[name] += hit * n / len(pools[(ch, f)])
+                if not drawn:
+                    continue
+                name, best = max(expected.items(), key=lambda kv: kv[1])
+                g = (best / drawn - CHANCE[fmt]) * drawn * points
+                gain += max(g, 0.0)
+                words.append("format %d %s %.1f%% (%+.1f)" % (fmt, name, 100 * best / drawn, g))
+            c.note("%s class %d patterns: %+.1f points over chance (%s)" % (label, car, gain, ", ".join(words)))
+            c.expect(gain <= PATTERN_LIMIT + 1e-9, "%s class %d: the keys' patterns gain %.1f points of 100 over "
+                     "blind chance, more than %.0f" % (label, car, gain, PATTERN_LIMIT))
+
+
 def check_study(topics, items, media_root, c):
     first = {integer(t, "DriveTeachID"): t["DriveTeachFirstName"] for t in topics}
     per = defaultdict(list)
@@ -352,8 +429,10 @@ def main():
     check_cipher(cipher, c)
     subs = q("select * from Sub order by SubID")
     chapters = {integer(r, "ChapterID") for r in q("select ChapterID from Chapter")}
-    check_questions(subs, chapters, cipher, c)
-    subject_of = check_banks(subs, chapters, q("select * from ExamInfo"), q("select * from FinishedSub"), c)
+    decoded = check_questions(subs, chapters, cipher, c)
+    exam = q("select * from ExamInfo")
+    subject_of = check_banks(subs, chapters, exam, q("select * from FinishedSub"), c)
+    check_patterns(subs, decoded, exam, c)
     check_media(subs, subject_of, a.media, c)
     check_study(q("select * from DriveTeach"), q("select * from DriveTeachList"), a.media, c)
 
