@@ -1,5 +1,7 @@
 // The online stand-ins in one program: the remote data server and the banner site.
 //   karvello-online-server [--data-port N] [--web-port N] [--web-root DIR] [--reply-delay-ms N]
+//                          [--max-clients N] [--quick-reserve N] [--slow-after-ms N] [--idle-ms N]
+//                          [--frame-ms N] [--max-queued-bytes N]
 // Both listen on 127.0.0.1 only; port 0 takes a free port. Once listening it prints
 // "data-port N" and "web-port N" on standard output.
 #include "BannerSite.h"
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -27,7 +30,43 @@ int main(int argc, char** argv) {
                                    QStringLiteral("Wait before every data reply."), QStringLiteral("ms"),
                                    QStringLiteral("0"));
     cli.addOptions({dataPort, webPort, webRoot, delay});
+    // The limits that keep any one client from holding the data server (defaults in DataServer.h).
+    TDataServerLimits limits;
+    struct Limit {
+        QCommandLineOption option;
+        int* value;
+    };
+    auto limit = [](const char* name, const char* what, int& value) {
+        return Limit{QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(what),
+                                        QStringLiteral("n"), QString::number(value)),
+                     &value};
+    };
+    int queued = static_cast<int>(limits.MaxQueuedBytes);
+    const std::vector<Limit> limitOptions = {
+        limit("max-clients", "Connections at once.", limits.MaxClients),
+        limit("quick-reserve", "Slots only new connections may take.", limits.QuickReserve),
+        limit("slow-after-ms", "Age at which a connection counts as slow.", limits.SlowAfterMs),
+        limit("idle-ms", "Close a connection silent this long.", limits.IdleMs),
+        limit("frame-ms", "Close a connection whose frame is not whole this long after its first byte.",
+              limits.FrameMs),
+        limit("max-queued-bytes", "Unread replies after which a client is not read.", queued),
+    };
+    for (const Limit& l : limitOptions)
+        cli.addOption(l.option);
     cli.process(app);
+    for (const Limit& l : limitOptions) {
+        bool ok = false;
+        *l.value = cli.value(l.option).toInt(&ok);
+        if (!ok || *l.value < 0) {
+            std::fprintf(stderr, "karvello-online-server: bad --%s\n", qPrintable(l.option.names().first()));
+            return 2;
+        }
+    }
+    limits.MaxQueuedBytes = queued;
+    if (limits.QuickReserve > limits.MaxClients) {
+        std::fprintf(stderr, "karvello-online-server: --quick-reserve above --max-clients\n");
+        return 2;
+    }
 
     auto port = [&](const QCommandLineOption& o, quint16& out) {
         bool ok = false;
@@ -46,6 +85,7 @@ int main(int argc, char** argv) {
 
     TDataServer data;
     data.SetReplyDelay(delayMs);
+    data.SetLimits(limits);
     const quint16 dataListening = data.Listen(dp);
     if (!dataListening) {
         std::fprintf(stderr, "karvello-online-server: cannot listen on 127.0.0.1:%u\n", unsigned(dp));

@@ -71,6 +71,51 @@ void greet(int fd) {
     sendBytes(fd, EncodeWelcome());
 }
 
+int connectTo(quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(port);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+// The next reply frame's body, empty when none came within `ms` or the stream ended first.
+QByteArray readReply(int fd, int ms) {
+    TFrameReader r(kMaxReplyBody);
+    char buf[4096];
+    QByteArray body;
+    QElapsedTimer t;
+    t.start();
+    while (r.Next(body) == TFrameReader::Status::NeedMore) {
+        pollfd p{fd, POLLIN, 0};
+        const qint64 left = ms - t.elapsed();
+        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return {};
+        const ssize_t n = ::recv(fd, buf, 1, 0); // a byte at a time: nothing after the frame is taken
+        if (n <= 0) return {};
+        r.Feed(buf, static_cast<std::size_t>(n));
+    }
+    return body;
+}
+
+// Whether the peer closes the connection within `ms` (bytes before the close are skipped).
+bool closedWithin(int fd, int ms) {
+    char buf[4096];
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const qint64 left = ms - t.elapsed();
+        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+        if (::recv(fd, buf, sizeof buf, 0) <= 0) return true;
+    }
+}
+
+const THello kHello{QStringLiteral("Pellirano.rdmServer"),
+                    QStringLiteral("{22E2CACD-965F-4041-821C-60E5B69A1F09}")};
+
 } // namespace
 
 TEST(FrameReader, CutsFramesHoweverTheBytesArrive) {
@@ -367,6 +412,116 @@ TEST_F(RemoteQuery, RefusedSlowAndMissingServersFailTheConnectStep) {
         EXPECT_FALSE(RunRemoteQuery(t, provider(2), ds, kTime, QStringLiteral("open"), false)) << name;
         EXPECT_TRUE(boxes.boxes().empty()) << name;
     }
+}
+
+TEST(DataServer, ClosesAtOnceAfterTheErrorThatRefusesAConversation) {
+    StandInServer server;
+    ASSERT_TRUE(server.ok());
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"wrong greeting", EncodeHello({QStringLiteral("Other.rdmServer"), kHello.ClassId})},
+        {"query before the greeting",
+         EncodeQuery({QStringLiteral("dspClient1"), QStringLiteral("open"), kTime})},
+        {"malformed body", QByteArray("\0\0\0\x02\x02\0", 6)},
+        {"greeting, then a malformed body", EncodeHello(kHello) + QByteArray("\0\0\0\x01\x7F", 5)},
+        {"a length past the limit", QByteArray("\0\x01\0\x01", 4)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        const int fd = connectTo(server.dataPort());
+        ASSERT_GE(fd, 0) << name;
+        sendBytes(fd, bytes);
+        QByteArray reply = readReply(fd, 5000);
+        if (!reply.isEmpty() && DecodeReply(reply)->kind == Kind::Welcome) reply = readReply(fd, 5000);
+        ASSERT_FALSE(reply.isEmpty()) << name;
+        EXPECT_EQ(DecodeReply(reply)->kind, Kind::Error) << name;
+        // Well inside the 30 s a silent connection is kept: the refusal itself ends it.
+        EXPECT_TRUE(closedWithin(fd, 5000)) << name;
+        ::close(fd);
+    }
+}
+
+TEST(DataServer, StopsReadingFromAClientThatNeverReadsItsReplies) {
+    StandInServer server;
+    ASSERT_TRUE(server.ok());
+    const int fd = connectTo(server.dataPort());
+    ASSERT_GE(fd, 0);
+    sendBytes(fd, EncodeHello(kHello));
+    ASSERT_EQ(DecodeReply(readReply(fd, 5000))->kind, Kind::Welcome);
+    QByteArray queries;
+    for (int i = 0; i < 16 * 1024; ++i)
+        queries += EncodeQuery({QStringLiteral("dspClient1"), QStringLiteral("open"), kTime});
+    // Queries until the server stops taking them; one that read on for ever would take them all.
+    qint64 sent = 0;
+    qsizetype pos = 0;
+    bool held = false;
+    while (sent < 512ll * 1024 * 1024) {
+        const ssize_t n = ::send(fd, queries.constData() + pos,
+                                 static_cast<std::size_t>(queries.size() - pos), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += n;
+            pos = (pos + n) % queries.size();
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break; // dropped: as good as held
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, 2000) == 0) {
+            held = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(held || sent < 512ll * 1024 * 1024) << sent << " bytes of queries taken in";
+    // Meanwhile everyone else is served.
+    TClientDataSet ds;
+    EXPECT_TRUE(
+        RunRemoteQuery(at(server.dataPort(), 5000), provider(1), ds, kTime, QStringLiteral("open"), false));
+    ::close(fd);
+}
+
+TEST(DataServer, AFrameTricklingInIsClosedAtItsDeadlineWhateverTheBytesBetween) {
+    StandInServer server({QStringLiteral("--frame-ms"), QStringLiteral("1000")});
+    ASSERT_TRUE(server.ok());
+    const int fd = connectTo(server.dataPort());
+    ASSERT_GE(fd, 0);
+    // One byte every 100 ms would finish the greeting after seven seconds.
+    const QByteArray hello = EncodeHello(kHello);
+    bool closed = false;
+    for (qsizetype i = 0; i < hello.size() && !closed; ++i) {
+        sendBytes(fd, hello.mid(i, 1));
+        closed = closedWithin(fd, 100);
+    }
+    EXPECT_TRUE(closed) << "the greeting was let in a byte at a time";
+    ::close(fd);
+}
+
+TEST(DataServer, ConnectionsThatLingerLeaveTheReservedSlotsToNewOnes) {
+    StandInServer server({QStringLiteral("--max-clients"), QStringLiteral("6"),
+                          QStringLiteral("--quick-reserve"), QStringLiteral("2"),
+                          QStringLiteral("--slow-after-ms"), QStringLiteral("300")});
+    ASSERT_TRUE(server.ok());
+    // Every slot taken by a connection that greets and then stays silent.
+    std::vector<int> holders;
+    for (int i = 0; i < 6; ++i) {
+        const int fd = connectTo(server.dataPort());
+        ASSERT_GE(fd, 0);
+        sendBytes(fd, EncodeHello(kHello));
+        holders.push_back(fd);
+    }
+    // Once they count as slow, two of them have to give way.
+    std::vector<bool> gone(holders.size(), false);
+    int closed = 0;
+    QElapsedTimer t;
+    t.start();
+    while (closed < 2 && t.elapsed() < 10000)
+        for (std::size_t i = 0; i < holders.size(); ++i)
+            if (!gone[i] && closedWithin(holders[i], 10)) {
+                gone[i] = true;
+                ++closed;
+            }
+    EXPECT_EQ(closed, 2);
+    TClientDataSet ds;
+    EXPECT_TRUE(
+        RunRemoteQuery(at(server.dataPort(), 5000), provider(2), ds, kTime, QStringLiteral("open"), false));
+    for (int fd : holders)
+        ::close(fd);
 }
 
 TEST(ConnectServer, ConnectAndDisconnectNeverThrow) {
