@@ -5,9 +5,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -38,7 +41,58 @@ bool waitFor(int fd, short events, long long deadlineMs) {
     }
 }
 
+std::atomic<THostLookupFn> g_lookup{nullptr};
+
+// A lookup on a thread of its own, so that one the resolver never answers is given up at the
+// deadline (or at a stop request). A lookup given up ends on its own and releases its list.
+struct TLookup {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false, abandoned = false;
+    int rc = EAI_FAIL;
+    addrinfo* list = nullptr;
+};
+
+addrinfo* lookUp(const QByteArray& host, const QByteArray& port, long long deadlineMs) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV | AI_NUMERICHOST;
+    addrinfo* list = nullptr;
+    // An address needs no resolver.
+    if (::getaddrinfo(host.constData(), port.constData(), &hints, &list) == 0 && list) return list;
+    hints.ai_flags = AI_NUMERICSERV;
+    auto state = std::make_shared<TLookup>();
+    const THostLookupFn fn = g_lookup.load();
+    std::thread([state, host, port, hints, fn] {
+        addrinfo* out = nullptr;
+        const int rc = (fn ? fn : &::getaddrinfo)(host.constData(), port.constData(), &hints, &out);
+        std::lock_guard<std::mutex> lock(state->m);
+        if (state->abandoned) {
+            if (rc == 0 && out) ::freeaddrinfo(out);
+            return;
+        }
+        state->rc = rc;
+        state->list = rc == 0 ? out : nullptr;
+        state->done = true;
+        state->cv.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(state->m);
+    while (!state->done && !stopRequested() && nowMs() < deadlineMs)
+        state->cv.wait_for(lock, std::chrono::milliseconds(50));
+    if (!state->done) {
+        state->abandoned = true;
+        throw ERemoteError("server address not found in time");
+    }
+    if (state->rc != 0 || !state->list) throw ERemoteError("unknown server address");
+    return state->list;
+}
+
 } // namespace
+
+void SetHostLookupForTests(THostLookupFn lookup) {
+    g_lookup = lookup;
+}
 
 TSocketConnection::TSocketConnection() {
     ++g_live;
@@ -70,20 +124,14 @@ void TSocketConnection::SetConnected(bool on) {
 void TSocketConnection::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    reader_.reset();
 }
 
 void TSocketConnection::Open() {
     if (Address.isEmpty() || Port <= 0 || Port > 65535) throw ERemoteError("no server address");
+    // The time-out covers the whole of connecting: the lookup, the connect and the greeting.
     const long long deadline = nowMs() + std::max(1, TimeoutMs);
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* list = nullptr;
-    const QByteArray host = Address.toUtf8();
-    const QByteArray port = QByteArray::number(Port);
-    if (::getaddrinfo(host.constData(), port.constData(), &hints, &list) != 0 || !list)
-        throw ERemoteError("unknown server address");
+    addrinfo* list = lookUp(Address.toUtf8(), QByteArray::number(Port), deadline);
     for (addrinfo* a = list; a && fd_ < 0; a = a->ai_next) {
         const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) continue;
@@ -100,12 +148,21 @@ void TSocketConnection::Open() {
     }
     ::freeaddrinfo(list);
     if (fd_ < 0) throw ERemoteError("server unreachable");
+    reader_ = std::make_unique<remote::TFrameReader>(remote::kMaxReplyBody);
 
     SendAll(remote::EncodeHello({ServerName, ServerGUID}), deadline);
     const std::optional<remote::TReply> r = remote::DecodeReply(ReadFrame(deadline));
     if (!r) throw ERemoteError("malformed reply");
     if (r->kind == remote::Kind::Error) throw ERemoteError(r->Message.toStdString());
     if (r->kind != remote::Kind::Welcome) throw ERemoteError("unexpected reply");
+    RefuseUnaskedBytes();
+}
+
+void TSocketConnection::RefuseUnaskedBytes() {
+    if (reader_->Pending() > 0) throw ERemoteError("bytes after the reply");
+    // A close is no byte: the next read finds it, and after the last reply it does no harm.
+    char byte = 0;
+    if (::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0) throw ERemoteError("bytes after the reply");
 }
 
 void TSocketConnection::SendAll(const QByteArray& bytes, long long deadlineMs) {
@@ -124,11 +181,10 @@ void TSocketConnection::SendAll(const QByteArray& bytes, long long deadlineMs) {
 }
 
 QByteArray TSocketConnection::ReadFrame(long long deadlineMs) {
-    remote::TFrameReader reader(remote::kMaxReplyBody);
     char buf[16 * 1024];
     for (;;) {
         QByteArray body;
-        switch (reader.Next(body)) {
+        switch (reader_->Next(body)) {
         case remote::TFrameReader::Status::Frame:
             return body;
         case remote::TFrameReader::Status::Bad:
@@ -143,7 +199,7 @@ QByteArray TSocketConnection::ReadFrame(long long deadlineMs) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
             throw ERemoteError("connection lost while reading");
         }
-        reader.Feed(buf, static_cast<std::size_t>(n));
+        reader_->Feed(buf, static_cast<std::size_t>(n));
     }
 }
 
@@ -151,9 +207,12 @@ remote::TReply TSocketConnection::Call(const QByteArray& frame) {
     if (!Connected()) throw ERemoteError("not connected");
     const long long deadline = nowMs() + std::max(1, TimeoutMs);
     try {
+        // Anything already waiting was not asked for.
+        RefuseUnaskedBytes();
         SendAll(frame, deadline);
         const std::optional<remote::TReply> r = remote::DecodeReply(ReadFrame(deadline));
         if (!r) throw ERemoteError("malformed reply");
+        RefuseUnaskedBytes();
         return *r;
     } catch (...) {
         // A stream that failed mid-exchange cannot be trusted for the next request.

@@ -7,8 +7,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <stdexcept>
 #include <vector>
+
+struct addrinfo;
 
 // A failure of the remote connection or of a remote command; the text says which.
 class ERemoteError : public std::runtime_error {
@@ -35,7 +38,8 @@ public:
     // that fails (the connection is then not connected). Disconnecting never throws.
     void SetConnected(bool on);
 
-    // Sends one request frame and waits for the one reply.
+    // Sends one request frame and waits for the one reply. Bytes the server sends unasked (before
+    // the request, or after its reply) fail the exchange.
     remote::TReply Call(const QByteArray& frame);
 
     // Connections alive in the process, for tests that every path releases its own.
@@ -46,8 +50,16 @@ private:
     void Close();
     void SendAll(const QByteArray& bytes, long long deadlineMs);
     QByteArray ReadFrame(long long deadlineMs);
+    void RefuseUnaskedBytes();
     int fd_ = -1;
+    // One reader for the whole connection, so that no byte the server sent is lost between frames.
+    std::unique_ptr<remote::TFrameReader> reader_;
 };
+
+// The host-name lookup (getaddrinfo's shape); tests put a lookup of their own in its place
+// (nullptr: getaddrinfo again). Its list is released with freeaddrinfo.
+using THostLookupFn = int (*)(const char* host, const char* service, const addrinfo* hints, addrinfo** out);
+void SetHostLookupForTests(THostLookupFn lookup);
 
 // Rows of a provider, filled through a connection. The rows stay when the connection goes.
 class TClientDataSet {

@@ -9,7 +9,9 @@
 namespace {
 
 // The checks of one window, stopped and waited for when the window goes, before anything they
-// would hand over to it could arrive at a destroyed window.
+// would hand over to it could arrive at a destroyed window. Every wait of a check (the host-name
+// lookup included) looks for the stop request at least every 50 ms, so the close never waits
+// longer than that for a check.
 class TCheckList : public QObject {
 public:
     explicit TCheckList(QObject* owner) : QObject(owner) {

@@ -273,6 +273,19 @@ TEST_F(Connectivity, AResultAfterTheWindowClosedIsDroppedAndTheCheckStops) {
     EXPECT_TRUE(g_views.empty());
 }
 
+TEST_F(Connectivity, ClosingTheWindowDoesNotWaitForAHostNameLookupThatHangs) {
+    HangingLookup hang;
+    pointAt(2112, 60000);
+    dm->scServer.Address = QStringLiteral("data.karvello.invalid");
+    {
+        TfrmMain frm;
+        frm.show();
+        QTRY_COMPARE_WITH_TIMEOUT(hang.entered(), 1, 5000);
+    }
+    EXPECT_EQ(hang.returned(), 0) << "the window waited for the lookup";
+    EXPECT_TRUE(g_views.empty());
+}
+
 TEST_F(Connectivity, APressOnTheHeadPictureMovesTheWindowWithAnyButtonButNotOnTheHeadPage) {
     int moves = 0;
     SetWindowMoveForTests([&](QWidget*) { ++moves; });

@@ -1,12 +1,19 @@
 #include "OnlineSupport.h"
 
+#include "SocketConnection.h"
+
 #include <QDeadlineTimer>
+#include <QThread>
+
+#include <condition_variable>
+#include <mutex>
+#include <netdb.h>
 
 #include <arpa/inet.h>
 #include <csignal>
-#include <sys/prctl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,7 +36,48 @@ int boundLoopbackSocket(quint16& port) {
     return fd;
 }
 
+std::mutex g_hangMutex;
+std::condition_variable g_hangCv;
+bool g_hangReleased = false;
+std::atomic<int> g_hangEntered{0}, g_hangReturned{0};
+
+int hangingLookup(const char*, const char*, const addrinfo*, addrinfo**) {
+    ++g_hangEntered;
+    std::unique_lock<std::mutex> lock(g_hangMutex);
+    g_hangCv.wait(lock, [] { return g_hangReleased; });
+    ++g_hangReturned;
+    return EAI_NONAME;
+}
+
 } // namespace
+
+HangingLookup::HangingLookup() {
+    g_hangReleased = false;
+    g_hangEntered = 0;
+    g_hangReturned = 0;
+    SetHostLookupForTests(hangingLookup);
+}
+
+HangingLookup::~HangingLookup() {
+    {
+        std::lock_guard<std::mutex> lock(g_hangMutex);
+        g_hangReleased = true;
+    }
+    g_hangCv.notify_all();
+    // The lookups given up end now; none may still run when the next test sets its own.
+    QDeadlineTimer deadline(5000);
+    while (g_hangReturned.load() < g_hangEntered.load() && !deadline.hasExpired())
+        QThread::msleep(5);
+    SetHostLookupForTests(nullptr);
+}
+
+int HangingLookup::entered() const {
+    return g_hangEntered.load();
+}
+
+int HangingLookup::returned() const {
+    return g_hangReturned.load();
+}
 
 StandInServer::StandInServer(const QStringList& extra, const QString& webRoot) {
     QStringList args{QStringLiteral("--data-port"), QStringLiteral("0")};

@@ -54,5 +54,15 @@ private:
     quint16 port_ = 0;
 };
 
+// While it lives, host names are looked up by a resolver that never answers until the object goes
+// (addresses still need no lookup). Counts the lookups begun and ended.
+class HangingLookup {
+public:
+    HangingLookup();
+    ~HangingLookup();
+    int entered() const;
+    int returned() const;
+};
+
 // The folder of the banner pages in the source tree.
 QString WebRoot();

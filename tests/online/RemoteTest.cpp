@@ -56,20 +56,27 @@ void sendBytes(int fd, const QByteArray& b) {
     (void)::send(fd, b.constData(), static_cast<std::size_t>(b.size()), MSG_NOSIGNAL);
 }
 
-// Waits for the client's greeting, then answers it properly.
-void greet(int fd) {
+// Waits for the client's next request, then sends `answer`.
+void answer(int fd, const QByteArray& bytes) {
     TFrameReader r(kMaxRequestBody);
-    char buf[4096];
+    char buf[1];
     QByteArray body;
     while (r.Next(body) == TFrameReader::Status::NeedMore) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 2000) <= 0) return;
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0); // a byte at a time: the next request stays
         if (n <= 0) return;
         r.Feed(buf, static_cast<std::size_t>(n));
     }
-    sendBytes(fd, EncodeWelcome());
+    sendBytes(fd, bytes);
 }
+
+// Waits for the client's greeting, then answers it properly.
+void greet(int fd) {
+    answer(fd, EncodeWelcome());
+}
+
+const QByteArray kTimeRows = EncodeRows({QStringLiteral("t")}, {{QStringLiteral("now")}});
 
 int connectTo(quint16 port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -369,6 +376,37 @@ TEST_F(RemoteQuery, BrokenOrHostileServersCountAsUnreachable) {
              sendBytes(fd, QByteArray("\0\0\0\x02\x82\x01", 6));
              drain(fd, stop);
          }},
+        // Bytes nobody asked for, wherever the stream is cut: one reader sees them all.
+        {"a welcome with junk after it",
+         [](int fd, const std::atomic<bool>& stop) {
+             answer(fd, EncodeWelcome() + "junk");
+             answer(fd, kTimeRows);
+             drain(fd, stop);
+         }},
+        {"junk ahead of the reply",
+         [](int fd, const std::atomic<bool>& stop) {
+             greet(fd);
+             answer(fd, "junk" + kTimeRows);
+             drain(fd, stop);
+         }},
+        {"a reply with junk after it",
+         [](int fd, const std::atomic<bool>& stop) {
+             greet(fd);
+             answer(fd, kTimeRows + "junk");
+             drain(fd, stop);
+         }},
+        {"two replies to one query",
+         [](int fd, const std::atomic<bool>& stop) {
+             greet(fd);
+             answer(fd, kTimeRows + kTimeRows);
+             drain(fd, stop);
+         }},
+        {"a reply before the query",
+         [](int fd, const std::atomic<bool>& stop) {
+             answer(fd, EncodeWelcome() + kTimeRows);
+             answer(fd, kTimeRows);
+             drain(fd, stop);
+         }},
         {"an empty row set",
          [](int fd, const std::atomic<bool>& stop) {
              greet(fd);
@@ -389,6 +427,16 @@ TEST_F(RemoteQuery, BrokenOrHostileServersCountAsUnreachable) {
         EXPECT_LT(t.elapsed(), 10000) << c.name;
         EXPECT_EQ(TSocketConnection::LiveCount(), 0) << c.name;
     }
+}
+
+TEST_F(RemoteQuery, AHostNameLookupThatHangsIsGivenUpAtTheConnectTimeOut) {
+    HangingLookup hang;
+    TSocketConnectionTemplate t = at(2112, 300);
+    t.Address = QStringLiteral("data.karvello.invalid");
+    TClientDataSet ds;
+    EXPECT_FALSE(RunRemoteQuery(t, provider(1), ds, kTime, QStringLiteral("open"), false));
+    EXPECT_EQ(hang.entered(), 1);
+    EXPECT_EQ(hang.returned(), 0) << "the query waited for the lookup";
 }
 
 TEST_F(RemoteQuery, RefusedSlowAndMissingServersFailTheConnectStep) {
