@@ -1,5 +1,6 @@
 #include "WebPane.h"
 
+#include "CacheFolder.h"
 #include "ProgramModule.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,8 @@
 #include <QOpenGLContext>
 #include <QWidget>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The application-wide shared OpenGL context, from Qt's GUI library. The engine needs one and
@@ -20,8 +23,20 @@ namespace {
 CreateWebViewFn g_testFactory = nullptr;
 bool g_loaded = false;
 
+// Qt and the graphics driver keep the shaders they compile for a page in the user's cache folder
+// (~/.cache). The panes keep nothing of theirs there: these go to the run's cache folder, which is
+// emptied when the window closes. Nothing else of the program uses that setting after start-up.
+void KeepShadersInTheRunsCache() {
+    const std::string cache = kvcache::CacheFolder(true);
+    if (cache.empty()) return;
+    const std::string folder = cache + "shaders";
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return;
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(folder));
+}
+
 // The browser control's factory from its module; the engine cannot be unloaded once loaded.
 CreateWebViewFn LoadWebLibrary() {
+    KeepShadersInTheRunsCache();
     // Before the engine's libraries load: they look for the shared context as they start.
     if (!qt_gl_global_share_context()) {
         auto* shared = new QOpenGLContext(QCoreApplication::instance());

@@ -1,6 +1,7 @@
 // The browser control of the web panes over the browser engine. The panes show banner pages and
 // nothing else: no windows of their own, no dialogs, no permissions, no plugins, no local files,
-// no downloads, and nothing kept on disk.
+// no downloads, and nothing kept on disk (the shaders Qt and the driver compile for the pages go to
+// the run's cache folder, see WebPane.cpp).
 #include "WebView.h"
 
 #include <QCoreApplication>

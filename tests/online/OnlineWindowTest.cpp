@@ -4,9 +4,11 @@
 #include "RealProgram.h"
 #include "TestBank.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -14,7 +16,7 @@ namespace {
 
 const QPoint kHomeMenu(70, 135);
 // A point of each pane (window coordinates): the home page's lower right, the head strip's right.
-const QPoint kHomePoint(900, 600), kHeadPoint(900, 50);
+const QPoint kHomePoint(900, 640), kHeadPoint(900, 50);
 
 // The home banner page is near white there; the "MainPage" picture shows its green verge.
 bool homePage(const QImage& i) {
@@ -67,14 +69,20 @@ TEST(OnlineWindow, TheProgramShowsBothBannerPagesAndThePictureAgainOnceTheServer
     auto server = std::make_unique<StandInServer>(QStringList{}, WebRoot());
     ASSERT_TRUE(server->ok());
     ASSERT_TRUE(pointAt(x.ProgramFolder(), server->dataPort(), server->bannerBase()));
+    // The user's cache folder, where Qt and the graphics driver would keep compiled shaders.
+    QTemporaryDir userCache;
+    ASSERT_TRUE(userCache.isValid());
     // As root the engine runs only without its sandbox; under Xvfb without a GPU.
     ASSERT_TRUE(x.StartCommand(x.ProgramFolder() + QStringLiteral("/Karvello"),
                                {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1"),
-                                QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu")}));
+                                QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu"),
+                                QStringLiteral("XDG_CACHE_HOME=") + userCache.path()}));
     const QImage online =
         shotWhen(x, QStringLiteral("online"), [](const QImage& i) { return homePage(i) && headPage(i); });
     EXPECT_TRUE(homePage(online));
     EXPECT_TRUE(headPage(online));
+    const QStringList kept = QDir(userCache.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(kept.isEmpty()) << "kept in the user's cache folder: " << kept.join(u' ').toStdString();
 
     server.reset();
     x.Xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), mainWindow(x),

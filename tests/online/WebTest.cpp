@@ -147,6 +147,17 @@ TEST_F(WebPanes, TheBannerPagesFillBothPanesWithoutScrollBarsBorderMarginOrPaddi
             << p.name;
         EXPECT_EQ(p.host->size(), p.container->size()) << p.name;
         EXPECT_EQ(view->Widget()->size(), p.container->size()) << p.name;
+        // Every picture stays inside its card (a float that overhangs covers the next card).
+        const QString overhang = eval(view, QStringLiteral(R"((function () {
+    var bad = [];
+    document.querySelectorAll(".card img").forEach(function (img) {
+        var i = img.getBoundingClientRect(), c = img.closest(".card").getBoundingClientRect();
+        if (i.top < c.top || i.bottom > c.bottom || i.left < c.left || i.right > c.right) bad.push(img.alt);
+    });
+    return bad.join(",");
+})())"))
+                                     .toString();
+        EXPECT_EQ(overhang, QString()) << p.name;
     }
     EXPECT_TRUE(boxes.boxes().empty());
 }
