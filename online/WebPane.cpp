@@ -118,6 +118,7 @@ void TWebPane::Show(bool web, const QString& url) {
         view_->SetDocumentComplete([this](bool) {
             if (complete_) complete_();
         });
+        view_->SetMemoryCeiling(ceiling_, [this] { Show(false, QString()); });
         view_->Navigate(QUrl(url));
         browser_->hide();
         picture_->show();

@@ -28,6 +28,10 @@ public:
     IWebView* View() const { return view_.get(); }
     bool RevealPending() const { return reveal_.isActive(); }
     static constexpr int kRevealDelayMs = 500;
+    // The memory a pane's page may take in its renderer (a banner page takes about 20 MB).
+    // Past it the page is stopped and the pane shows its picture until it is next asked for a page.
+    static constexpr qint64 kMemoryCeiling = 256ll * 1024 * 1024;
+    void SetMemoryCeiling(qint64 bytes) { ceiling_ = bytes; }
 
 private:
     void FillPane(QWidget* w);
@@ -35,6 +39,7 @@ private:
     QPointer<QWidget> pane_, picture_, browser_;
     std::unique_ptr<IWebView> view_;
     QTimer reveal_;
+    qint64 ceiling_ = kMemoryCeiling;
     std::function<void()> complete_;
 };
 

@@ -5,7 +5,9 @@
 #include "WebView.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineFileSystemAccessRequest>
@@ -17,6 +19,10 @@
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+
+#include <csignal>
+#include <set>
+#include <unistd.h>
 
 namespace {
 
@@ -86,9 +92,30 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return webScheme(url); }
 };
 
+// The memory a process has of its own (heap, the page's document and scripts), not the libraries
+// it shares with others; -1 when it cannot be read.
+qint64 privateMemory(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:")) return line.mid(8).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// How often a pane's renderer is weighed.
+constexpr int kWeighMs = 250;
+
+class TWebView;
+// The views alive, so that a renderer two panes share is not ended for one of them.
+std::set<TWebView*>& liveViews() {
+    static std::set<TWebView*> views;
+    return views;
+}
+
 class TWebView : public IWebView {
 public:
     explicit TWebView(QWidget* parent) {
+        liveViews().insert(this);
         view_ = new QWebEngineView(parent);
         view_->setObjectName(QStringLiteral("webView"));
         view_->setPage(new TPanePage(view_));
@@ -105,12 +132,25 @@ public:
         QObject::connect(view_->page(), &QWebEnginePage::loadFinished, view_, [this](bool ok) {
             if (complete_) complete_(ok);
         });
+        weigh_ = new QTimer(view_);
+        weigh_->setInterval(kWeighMs);
+        QObject::connect(weigh_, &QTimer::timeout, view_, [this] { Weigh(); });
     }
-    ~TWebView() override { delete view_.data(); }
+    ~TWebView() override {
+        liveViews().erase(this);
+        delete view_.data();
+    }
 
     QWidget* Widget() override { return view_; }
     void Navigate(const QUrl& url) override {
-        if (view_) view_->load(url);
+        if (!view_) return;
+        view_->load(url);
+        if (ceiling_ > 0) weigh_->start();
+    }
+    void SetMemoryCeiling(qint64 bytes, std::function<void()> exceeded) override {
+        ceiling_ = bytes;
+        exceeded_ = std::move(exceeded);
+        if (ceiling_ <= 0) weigh_->stop();
     }
     void SetDocumentComplete(std::function<void(bool)> handler) override { complete_ = std::move(handler); }
     void RunScript(const QString& script, std::function<void(const QVariant&)> done) override {
@@ -121,14 +161,36 @@ public:
     }
 
 private:
+    qint64 RendererPid() const { return view_ ? view_->page()->renderProcessPid() : 0; }
+
+    // A page past its ceiling is stopped where it is: its renderer is ended (it may be too busy
+    // growing to take a request), which gives all its memory back at once.
+    void Weigh() {
+        const qint64 pid = RendererPid();
+        if (pid <= 0 || privateMemory(pid) <= ceiling_) return;
+        weigh_->stop();
+        bool shared = false;
+        for (TWebView* other : liveViews())
+            shared = shared || (other != this && other->RendererPid() == pid);
+        view_->page()->triggerAction(QWebEnginePage::Stop);
+        if (shared)
+            view_->load(QUrl(QStringLiteral("about:blank")));
+        else
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        if (exceeded_) exceeded_();
+    }
+
     QPointer<QWebEngineView> view_;
+    QTimer* weigh_ = nullptr;
+    qint64 ceiling_ = 0;
     std::function<void(bool)> complete_;
+    std::function<void()> exceeded_;
 };
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) IWebView* KvCreateWebView1(QWidget* parent) {
+extern "C" __attribute__((visibility("default"))) IWebView* KvCreateWebView2(QWidget* parent) {
     return new TWebView(parent);
 }
 
-static_assert(std::is_same_v<decltype(&KvCreateWebView1), CreateWebViewFn>);
+static_assert(std::is_same_v<decltype(&KvCreateWebView2), CreateWebViewFn>);

@@ -21,11 +21,14 @@ public:
     virtual void SetDocumentComplete(std::function<void(bool ok)> handler) = 0;
     // Runs a script in the top-level document; `done` gets its value (on the GUI thread, later).
     virtual void RunScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
+    // Once the page's renderer takes more than `bytes` of memory, the page is stopped and its
+    // renderer ended, and `exceeded` runs (on the GUI thread). The next Navigate starts afresh.
+    virtual void SetMemoryCeiling(qint64 bytes, std::function<void()> exceeded) = 0;
 };
 
 // Makes a browser control inside `parent`; nullptr when the engine cannot start. The caller
 // deletes the view (the control goes with it, or with its parent if that goes first).
 using CreateWebViewFn = IWebView* (*)(QWidget* parent);
 // The factory's exported name; a new number for any change of the interface above.
-inline constexpr char kCreateWebViewSymbol[] = "KvCreateWebView1";
+inline constexpr char kCreateWebViewSymbol[] = "KvCreateWebView2";
 inline constexpr char kWebLibraryName[] = "libKvWeb.so";

@@ -49,6 +49,7 @@ struct FakeView : IWebView {
     void RunScript(const QString& script, std::function<void(const QVariant&)>) override {
         scripts.push_back(script);
     }
+    void SetMemoryCeiling(qint64, std::function<void()>) override {}
     QLabel* widget;
     std::function<void(bool)> complete;
     QStringList urls, scripts;

@@ -238,4 +238,46 @@ TEST_F(WebPanes, ADocumentWithoutBodyIsLeftUnstyledAndAFailedLoadShowsTheEngines
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
+TEST_F(WebPanes, APagePastTheMemoryCeilingIsStoppedAndItsPaneShowsThePictureWhileTheOtherPaneStays) {
+    QTemporaryDir site;
+    auto write = [&](const char* name, const QByteArray& text) {
+        QFile f(site.filePath(QString::fromLatin1(name)));
+        return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+    };
+    // A page whose script takes memory without end, one that is simply very large, and one that
+    // reloads itself for ever (which must not count against it).
+    ASSERT_TRUE(write("grow.html", R"(<!DOCTYPE html><html><body><script>
+var keep = [];
+setInterval(function () { for (var i = 0; i < 20; ++i) keep.push(new Array(250000).fill(Math.random())); }, 50);
+</script></body></html>)"));
+    QByteArray big = "<!DOCTYPE html><html><body>";
+    const QByteArray row = "<div class=r><span>限速标志 40</span><b>道路</b></div>\n";
+    while (big.size() < 48 * 1024 * 1024)
+        big += row;
+    ASSERT_TRUE(write("big.html", big + "</body></html>"));
+    ASSERT_TRUE(write("reload.html", R"(<!DOCTYPE html><html><body><script>
+setTimeout(function () { location.reload(); }, 50);
+</script></body></html>)"));
+    StandInServer server({}, site.path());
+    ASSERT_TRUE(server.ok());
+    RecordingBoxes boxes;
+    Pane other;
+    other.pane->Show(true, server.bannerBase() + QStringLiteral("reload.html"));
+    for (const char* page : {"grow.html", "big.html"}) {
+        Pane p;
+        p.pane->SetMemoryCeiling(128ll * 1024 * 1024);
+        p.pane->Show(true, server.bannerBase() + QString::fromLatin1(page));
+        // Stopped: the picture shows and no page is on its way.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !p.pane->RevealPending() && p.picture->isVisible() && !p.browser->isVisible(), 60000);
+        // A new request starts afresh.
+        p.pane->Show(true, server.bannerBase() + QStringLiteral("reload.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(p.browser->isVisible() && !p.picture->isVisible(), 30000);
+    }
+    EXPECT_GT(other.completed, 10);
+    EXPECT_TRUE(other.browser->isVisible() && !other.picture->isVisible())
+        << "the other pane was stopped too";
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
 } // namespace
