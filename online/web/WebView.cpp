@@ -19,6 +19,7 @@
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <csignal>
 #include <set>
@@ -112,22 +113,78 @@ std::set<TWebView*>& liveViews() {
     return views;
 }
 
+// The engine draws through OpenGL, and a window that gains such a child is made anew by Qt with
+// another kind of native window: docks and tools that hold the main window's id lose it. So the
+// engine's view lives in a window of its own, laid into the main window as a child window over the
+// place the pane gives it, following that place's geometry and visibility.
+class THostWindow : public QObject {
+public:
+    THostWindow(QWidget* place, QWidget* host) : QObject(host), place_(place), host_(host) {
+        for (QWidget* w = place_; w; w = w->isWindow() ? nullptr : w->parentWidget())
+            w->installEventFilter(this);
+        host_->installEventFilter(this);
+        host_->winId();
+        LayIn();
+        Follow();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        // The engine's drawing part joins the view later, and Qt then makes the host's native
+        // window anew (as it would have made the main window's): the new one is laid in at once.
+        if (watched == host_) {
+            if (e->type() == QEvent::WinIdChange) LayIn();
+            return false;
+        }
+        switch (e->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+            // After the place has taken its new state.
+            QMetaObject::invokeMethod(this, &THostWindow::Follow, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    void LayIn() {
+        QWidget* top = place_ ? place_->window() : nullptr;
+        QWindow* own = host_ ? host_->windowHandle() : nullptr;
+        if (!top || !own) return;
+        top->winId();
+        if (own->parent() != top->windowHandle()) own->setParent(top->windowHandle());
+    }
+    void Follow() {
+        if (!place_ || !host_) return;
+        QWidget* top = place_->window();
+        host_->setGeometry(QRect(place_->mapTo(top, QPoint(0, 0)), place_->size()));
+        const bool shown = place_->isVisible() && !place_->size().isEmpty();
+        if (shown != host_->isVisible()) host_->setVisible(shown);
+    }
+
+private:
+    QPointer<QWidget> place_, host_;
+};
+
 class TWebView : public IWebView {
 public:
     explicit TWebView(QWidget* parent) {
         liveViews().insert(this);
-        view_ = new QWebEngineView(parent);
+        host_ = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        host_->setObjectName(QStringLiteral("webViewWindow"));
+        auto* hostLayout = new QVBoxLayout(host_);
+        hostLayout->setContentsMargins(0, 0, 0, 0);
+        view_ = new QWebEngineView(host_);
         view_->setObjectName(QStringLiteral("webView"));
         view_->setPage(new TPanePage(view_));
         view_->setContextMenuPolicy(Qt::NoContextMenu);
         view_->setAcceptDrops(false);
+        hostLayout->addWidget(view_);
         if (parent) {
-            auto* l = qobject_cast<QVBoxLayout*>(parent->layout());
-            if (!l) {
-                l = new QVBoxLayout(parent);
-                l->setContentsMargins(0, 0, 0, 0);
-            }
-            l->addWidget(view_);
+            new THostWindow(parent, host_);
+            // The child window goes before the main window does, while that still has its own.
+            QObject::connect(parent, &QObject::destroyed, host_, [host = host_] { delete host.data(); });
         }
         QObject::connect(view_->page(), &QWebEnginePage::loadFinished, view_, [this](bool ok) {
             if (complete_) complete_(ok);
@@ -138,7 +195,7 @@ public:
     }
     ~TWebView() override {
         liveViews().erase(this);
-        delete view_.data();
+        delete host_.data();
     }
 
     QWidget* Widget() override { return view_; }
@@ -150,7 +207,7 @@ public:
     void SetMemoryCeiling(qint64 bytes, std::function<void()> exceeded) override {
         ceiling_ = bytes;
         exceeded_ = std::move(exceeded);
-        if (ceiling_ <= 0) weigh_->stop();
+        if (ceiling_ <= 0 && view_) weigh_->stop();
     }
     void SetDocumentComplete(std::function<void(bool)> handler) override { complete_ = std::move(handler); }
     void RunScript(const QString& script, std::function<void(const QVariant&)> done) override {
@@ -180,8 +237,9 @@ private:
         if (exceeded_) exceeded_();
     }
 
+    QPointer<QWidget> host_;
     QPointer<QWebEngineView> view_;
-    QTimer* weigh_ = nullptr;
+    QTimer* weigh_ = nullptr; // goes with the view
     qint64 ceiling_ = 0;
     std::function<void(bool)> complete_;
     std::function<void()> exceeded_;

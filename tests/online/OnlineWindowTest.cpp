@@ -42,8 +42,7 @@ bool pointAt(const QString& folder, quint16 dataPort, const QString& bannerBase)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toLatin1()) > 0;
 }
 
-// The main window as it is now: Qt makes the window anew when the first page appears (the browser
-// control needs a window of another kind), so its X id changes.
+// The main window as it is now, found afresh by its size (docks and tools find it so as well).
 QString mainWindow(const TRealProgram& x) {
     const QString now = x.FindWindow(QStringLiteral("."), QStringLiteral("1014x732"), 1000);
     return now.isEmpty() ? x.Window() : now;
@@ -81,6 +80,8 @@ TEST(OnlineWindow, TheProgramShowsBothBannerPagesAndThePictureAgainOnceTheServer
         shotWhen(x, QStringLiteral("online"), [](const QImage& i) { return homePage(i) && headPage(i); });
     EXPECT_TRUE(homePage(online));
     EXPECT_TRUE(headPage(online));
+    // The browser engine came in without the main window being made anew.
+    EXPECT_EQ(mainWindow(x), x.Window()) << "the main window's X id changed";
     const QStringList kept = QDir(userCache.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     EXPECT_TRUE(kept.isEmpty()) << "kept in the user's cache folder: " << kept.join(u' ').toStdString();
 
