@@ -79,7 +79,7 @@ int oneRun(int argc, char** argv) {
         }
         if (styled[0] && styled[1] && styledAt < 0) styledAt = now;
         // A little past the pages, so a late stall is seen too.
-        if (styledAt >= 0 && now > styledAt + 1000) app.quit();
+        if (styledAt >= 0 && now > styledAt + 1000) app.exit(0);
         if (now > 30000) app.exit(1);
     });
     const int rc = app.exec();

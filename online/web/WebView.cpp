@@ -173,6 +173,8 @@ public:
         liveViews().insert(this);
         host_ = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
         host_->setObjectName(QStringLiteral("webViewWindow"));
+        // Part of the main window: closing that one ends the program, whatever this one does.
+        host_->setAttribute(Qt::WA_QuitOnClose, false);
         auto* hostLayout = new QVBoxLayout(host_);
         hostLayout->setContentsMargins(0, 0, 0, 0);
         view_ = new QWebEngineView(host_);
