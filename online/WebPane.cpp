@@ -2,13 +2,16 @@
 
 #include "CacheFolder.h"
 #include "ProgramModule.h"
+#include "uConnectURLThread.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QOpenGLContext>
 #include <QWidget>
 
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,8 +23,10 @@ Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace {
 
-CreateWebViewFn g_testFactory = nullptr;
-bool g_loaded = false;
+std::atomic<CreateWebViewFn> g_testFactory{nullptr};
+std::atomic<bool> g_loaded{false};
+CreateWebViewFn g_create = nullptr; // set once, under g_loadOnce
+std::once_flag g_loadOnce;
 
 // Qt and the graphics driver keep the shaders they compile for a page in the user's cache folder
 // (~/.cache). The panes keep nothing of theirs there: these go to the run's cache folder, which is
@@ -34,19 +39,27 @@ void KeepShadersInTheRunsCache() {
     qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(folder));
 }
 
-// The browser control's factory from its module; the engine cannot be unloaded once loaded.
-CreateWebViewFn LoadWebLibrary() {
+// The browser control's factory from its module, on whichever thread comes first; the engine cannot
+// be unloaded once loaded. The graphics driver and the engine's libraries take a good part of a
+// second to load from a cold disk, so the connectivity check does this on its own thread.
+void LoadWebLibrary() {
     KeepShadersInTheRunsCache();
-    // Before the engine's libraries load: they look for the shared context as they start.
+    // Before the engine's libraries load: they look for the shared context as they start. It stays
+    // for the whole run, and belongs to the GUI thread, where the engine takes it up.
     if (!qt_gl_global_share_context()) {
-        auto* shared = new QOpenGLContext(QCoreApplication::instance());
+        auto* shared = new QOpenGLContext;
         shared->create(); // without OpenGL the engine draws in software
+        if (QCoreApplication* app = QCoreApplication::instance(); app && shared->thread() != app->thread())
+            shared->moveToThread(app->thread());
         qt_gl_set_global_share_context(shared);
     }
-    const auto create =
-        reinterpret_cast<CreateWebViewFn>(ProgramModuleSymbol(kWebLibraryName, kCreateWebViewSymbol));
-    g_loaded = create != nullptr;
-    return create;
+    g_create = reinterpret_cast<CreateWebViewFn>(ProgramModuleSymbol(kWebLibraryName, kCreateWebViewSymbol));
+    g_loaded = g_create != nullptr;
+}
+
+CreateWebViewFn webFactory() {
+    std::call_once(g_loadOnce, LoadWebLibrary);
+    return g_create;
 }
 
 // The engine refuses to start as root with its sandbox on, and the program would then wait for it
@@ -60,10 +73,15 @@ bool EngineCanStart() {
 } // namespace
 
 IWebView* CreateWebView(QWidget* parent) {
-    if (g_testFactory) return g_testFactory(parent);
+    if (const CreateWebViewFn test = g_testFactory.load()) return test(parent);
     if (!EngineCanStart()) return nullptr;
-    static const CreateWebViewFn create = LoadWebLibrary();
+    const CreateWebViewFn create = webFactory();
     return create ? create(parent) : nullptr;
+}
+
+void PrepareWebViews() {
+    if (g_testFactory.load() || !EngineCanStart()) return;
+    webFactory();
 }
 
 bool WebLibraryLoaded() {
@@ -92,6 +110,8 @@ QString BodyStyleScript() {
 
 TWebPane::TWebPane(QWidget* pane, QWidget* picture, QWidget* browser, QObject* parent)
     : QObject(parent), pane_(pane), picture_(picture), browser_(browser) {
+    // A check that finds the services has the engine loaded before its answer comes here.
+    TConnectURLThread::SetWhenReachable(&PrepareWebViews);
     reveal_.setSingleShot(true);
     reveal_.setInterval(kRevealDelayMs);
     connect(&reveal_, &QTimer::timeout, this, &TWebPane::Reveal);

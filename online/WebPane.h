@@ -50,6 +50,10 @@ QString BodyStyleScript();
 // Makes a browser control in `parent` through libKvWeb.so beside the program (loaded once, on
 // first use); nullptr when the library or the engine is not there.
 IWebView* CreateWebView(QWidget* parent);
+// Loads the library and what the engine needs before it starts (the graphics driver), on the
+// calling thread, which may be any; later calls return at once. Nothing when tests have put their
+// own factory in place or the engine cannot start.
+void PrepareWebViews();
 // Whether the library has been loaded in this process.
 bool WebLibraryLoaded();
 // Tests put their own factory in place of the library (nullptr: the library again).

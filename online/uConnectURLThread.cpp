@@ -3,6 +3,7 @@
 #include "RunRemoteQuery.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     }
     std::vector<TConnectURLThread*> threads;
 };
+
+std::atomic<void (*)()> g_whenReachable{nullptr};
 
 TCheckList* checksOf(QObject* receiver, bool create) {
     auto* list =
@@ -59,6 +62,10 @@ void TConnectURLThread::Start(QObject* receiver, bool checkHead, bool checkMainP
     t->start();
 }
 
+void TConnectURLThread::SetWhenReachable(void (*prepare)()) {
+    g_whenReachable = prepare;
+}
+
 int TConnectURLThread::Running(QObject* receiver) {
     TCheckList* list = checksOf(receiver, false);
     return list ? static_cast<int>(list->threads.size()) : 0;
@@ -72,6 +79,10 @@ void TConnectURLThread::Execute() {
     data.reset();
     // A stopped check hands nothing over.
     if (isInterruptionRequested()) return;
+    if (void (*prepare)() = g_whenReachable.load(); reachable && (CheckHead || CheckMainPage) && prepare) {
+        prepare();
+        if (isInterruptionRequested()) return;
+    }
     QMetaObject::invokeMethod(
         receiver_,
         [result = result_, reachable, head = CheckHead, main = CheckMainPage] {

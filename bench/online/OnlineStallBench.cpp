@@ -1,13 +1,14 @@
-// The main window's longest stall during an online start, and whether it keeps its native window:
-// the window shows, the check finds the local stand-ins, the browser engine loads for the first
-// time and both panes show their pages. Each run is a fresh process (a learner's first online
-// start). Needs a real display (the window's X id is what docks and tools hold on to).
+// The main window's longest stall while the browser engine loads for the first time, and whether
+// the window keeps its native window: the window shows offline and settles, then a check finds the
+// local stand-ins, the engine loads and both panes show their pages. Each run is a fresh process
+// (a learner's first online check). Needs a real display (the window's X id is what docks and
+// tools hold on to).
 //
 //   QTWEBENGINE_DISABLE_SANDBOX=1 (as root) xvfb-run -a build/bench/bench_online_stall [runs]
 //
 // Prints per run and as medians: the longest gap between two turns of the window's event loop
-// (a 1 ms timer) from the first show until both pages are styled, the three longest with their
-// times, and whether the window's id changed.
+// (a 1 ms timer) from the check's start until a second after both pages are styled, the three
+// longest with their times from the check's start, and whether the window's id changed.
 #include "Deployment.h"
 #include "MessageBox.h"
 #include "OnlineSupport.h"
@@ -41,21 +42,28 @@ int oneRun(int argc, char** argv) {
     RecordingBoxes boxes;
     TdmMain dm(noDb.path());
     dm.scServer.Address = QStringLiteral("127.0.0.1");
-    dm.scServer.Port = server.dataPort();
+    // The first show's check finds nobody: the window starts offline.
+    RefusingPort refusing;
+    dm.scServer.Port = refusing.port();
     CurrentServer.ProviderName = QStringLiteral("dspClient1");
 
     TfrmMain frm;
+    frm.show();
+    const WId firstId = frm.winId();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    dm.scServer.Port = server.dataPort();
     QElapsedTimer clock;
     clock.start();
-    frm.show(); // the first show starts the check
-    const WId firstId = frm.winId();
+    frm.StartConnectivityCheck(true, true);
     bool idChanged = false;
     struct Gap {
         qint64 ms, atMs;
     };
     std::vector<Gap> gaps;
-    // Gaps from the first turn after the show on: the window's own first paint is not the engine's.
-    qint64 last = -1;
+    qint64 last = 0;
     qint64 styledAt = -1;
     int pending = 0;
     bool styled[2] = {false, false};
@@ -63,7 +71,7 @@ int oneRun(int argc, char** argv) {
     tick.start(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
-        if (last >= 0) gaps.push_back({now - last, last});
+        gaps.push_back({now - last, last});
         last = now;
         if (frm.winId() != firstId) idChanged = true;
         const char* names[2] = {"headWebPane", "mainPageWebPane"};
