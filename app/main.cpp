@@ -33,9 +33,11 @@
 namespace {
 
 void SetUpApplication() {
-    // The title names the program to the desktop. No display name: Qt would append it to every
-    // window caption, and the caption is the selected bank's.
-    QApplication::setApplicationName(QStringLiteral("Vorlenta2013标准版"));
+    // The name the desktop knows the program by: the class of its windows (WM_CLASS), which the
+    // menu entry's StartupWMClass names, in ASCII as the property's Latin-1 requires. The learner
+    // sees the Chinese caption, the selected bank's. No display name: Qt would append it to every
+    // window caption.
+    QApplication::setApplicationName(QStringLiteral("Karvello"));
     QApplication::setApplicationVersion(QStringLiteral("5.07"));
     // The forms ask for Song faces by their Windows names.
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"));
