@@ -5,6 +5,7 @@
 #include "LightLook.h"
 #include "MessageBox.h"
 #include "ProgramFolder.h"
+#include "ProgressCommand.h"
 #include "QtTranslations.h"
 #include "QuitRequest.h"
 #include "SingleInstance.h"
@@ -25,6 +26,7 @@
 #include <fontconfig/fontconfig.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -79,6 +81,7 @@ bool OfferKeptDatabase(const TdmMain& dm) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> status = RunProgressCommand(argc, argv)) return *status;
     SingleInstance instance(QStringLiteral("Vorlenta2013标准版"));
     TInstanceLock lock = instance.TryAcquire();
     // The folder holding the database too: another run of the user with another runtime folder

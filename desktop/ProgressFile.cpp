@@ -276,7 +276,7 @@ QByteArray FormatProgressFile(const TProgress& p) {
         settings.append(QJsonObject{{QStringLiteral("name"), s.name}, {QStringLiteral("entries"), entries}});
     }
     o.insert(QStringLiteral("settings"), settings);
-    const QByteArray body = QJsonDocument(o).toJson(QJsonDocument::Indented);
+    const QByteArray body = QJsonDocument(o).toJson(QJsonDocument::Compact);
     return kMagic + ' ' + QByteArray::number(kVersion) + "\nSHA256 " +
            QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex() + '\n' + body;
 }

@@ -293,6 +293,58 @@ TEST_F(Installed, ANewerBankKeepsTheLearnersAnswers) {
     EXPECT_EQ(q.FieldByName(QStringLiteral("MyAnswer")).AsString(), QStringLiteral("对"));
 }
 
+TEST_F(Installed, AProgressFileMovesFromOneUserToAnother) {
+    QTemporaryDir homes, rt;
+    QFile::setPermissions(rt.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto as = [&](const QString& user) {
+        const QString home = homes.filePath(user);
+        QDir().mkpath(home);
+        return QStringList{QStringLiteral("HOME=") + home, QStringLiteral("XDG_DATA_HOME="),
+                           QStringLiteral("XDG_RUNTIME_DIR=") + rt.path()};
+    };
+    const QString db1 = homes.filePath(QStringLiteral("one/.local/share/karvello/DriveDB.mdb"));
+    const QString db2 = homes.filePath(QStringLiteral("two/.local/share/karvello/DriveDB.mdb"));
+    const QString file = homes.filePath(QStringLiteral("progress.karvello"));
+
+    // The first command readies the learner's folder, as the first start would.
+    Outcome r = run(launcher(), {QStringLiteral("--export"), file}, as(QStringLiteral("one")));
+    ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    {
+        TLocalConnection c;
+        c.Open(db1, password());
+        TLocalQuery q;
+        q.SQL = QStringLiteral("insert into LastOrderSub select min(SubID),'对',1 from Sub");
+        q.ExecSQL(c);
+    }
+    r = run(launcher(), {QStringLiteral("--export"), file}, as(QStringLiteral("one")));
+    ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("学习进度已备份"))) << r.out.toStdString();
+
+    r = run(launcher(), {QStringLiteral("--import"), file}, as(QStringLiteral("two")));
+    ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    EXPECT_EQ(answersIn(db2, password()), 1);
+
+    // A damaged copy is refused and changes nothing.
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    f.close();
+    bytes[bytes.size() - 5] = bytes[bytes.size() - 5] ^ 1;
+    const QString damaged = homes.filePath(QStringLiteral("damaged.karvello"));
+    QFile d(damaged);
+    ASSERT_TRUE(d.open(QIODevice::WriteOnly) && d.write(bytes) == bytes.size());
+    d.close();
+    QFile before(db2);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray was = before.readAll();
+    r = run(launcher(), {QStringLiteral("--import"), damaged}, as(QStringLiteral("two")));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("已损坏"))) << r.out.toStdString();
+    QFile after(db2);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(after.readAll() == was);
+}
+
 TEST_F(Installed, DebianPackage) {
     QTemporaryDir out, again;
     const QString script = QStringLiteral(KV_SOURCE_DIR "/scripts/package");
