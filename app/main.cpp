@@ -5,6 +5,7 @@
 #include "LightLook.h"
 #include "MessageBox.h"
 #include "ProgramFolder.h"
+#include "ProgressCommand.h"
 #include "QtTranslations.h"
 #include "QuitRequest.h"
 #include "SingleInstance.h"
@@ -25,6 +26,7 @@
 #include <fontconfig/fontconfig.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -33,9 +35,11 @@
 namespace {
 
 void SetUpApplication() {
-    // The title names the program to the desktop. No display name: Qt would append it to every
-    // window caption, and the caption is the selected bank's.
-    QApplication::setApplicationName(QStringLiteral("Vorlenta2013标准版"));
+    // The name the desktop knows the program by: the class of its windows (WM_CLASS), which the
+    // menu entry's StartupWMClass names, in ASCII as the property's Latin-1 requires. The learner
+    // sees the Chinese caption, the selected bank's. No display name: Qt would append it to every
+    // window caption.
+    QApplication::setApplicationName(QStringLiteral("Karvello"));
     QApplication::setApplicationVersion(QStringLiteral("5.07"));
     // The forms ask for Song faces by their Windows names.
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"));
@@ -77,6 +81,7 @@ bool OfferKeptDatabase(const TdmMain& dm) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> status = RunProgressCommand(argc, argv)) return *status;
     SingleInstance instance(QStringLiteral("Vorlenta2013标准版"));
     TInstanceLock lock = instance.TryAcquire();
     // The folder holding the database too: another run of the user with another runtime folder

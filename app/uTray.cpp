@@ -1,4 +1,5 @@
 // The notification-area icon and its menu, and the quit request of another process.
+#include "ProgressMenu.h"
 #include "QuitRequest.h"
 #include "WindowIcon.h"
 #include "uMain.h"
@@ -80,6 +81,7 @@ void TfrmMain::BuildTrayMenu() {
     miBrisa = add("miBrisa", QStringLiteral("Vorlenta网(&T)"));
     miKeyBoardSet = add("miKeyBoardSet", QStringLiteral("键盘设置(&K)"));
     miQuit = add("miQuit", QStringLiteral("退出系统(&Q)"));
+    AddProgressMenu(this, pmIcon, miQuit);
 }
 
 void TfrmMain::SetTrayIcon(const QString& mode) {

@@ -3,6 +3,22 @@ add_library(kv_settings INTERFACE)
 target_compile_features(kv_settings INTERFACE cxx_std_20)
 target_compile_options(kv_settings INTERFACE -Wall -Wextra)
 target_compile_definitions(kv_settings INTERFACE SQLITE_HAS_CODEC)
+# Hardened as Debian builds its packages: checked string and memory calls, a guarded stack, and
+# every symbol bound at load with the relocation tables then made read-only.
+target_compile_options(kv_settings INTERFACE -fstack-protector-strong -Wformat -Werror=format-security)
+target_link_options(kv_settings INTERFACE LINKER:-z,relro LINKER:-z,now)
+# Every library names the C library it runs on, also a module that calls nothing of it directly
+# (the linker would otherwise leave it out).
+target_link_options(kv_settings INTERFACE LINKER:--push-state,--no-as-needed,-lc,--pop-state)
+if(NOT KV_FUZZ AND NOT KV_SANITIZE)
+  # Only with optimisation: without it glibc warns and checks nothing.
+  target_compile_definitions(kv_settings INTERFACE $<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+endif()
+# No build path in a binary or its debug information: the same source gives the same program
+# wherever it is built. The build folder's map comes last: the compiler tries the last one given
+# first, and the build folder may lie inside the source folder.
+target_compile_options(kv_settings INTERFACE -ffile-prefix-map=${CMAKE_SOURCE_DIR}=.
+                                             -ffile-prefix-map=${CMAKE_BINARY_DIR}=./build)
 # Instrumented builds: every target links kv_settings, so these reach all of our code.
 if(KV_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

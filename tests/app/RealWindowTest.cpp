@@ -6,11 +6,15 @@
 
 namespace {
 
-QString xdotool(const QStringList& args) {
+QString run(const QString& tool, const QStringList& args) {
     QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
+    p.start(tool, args);
     if (!p.waitForFinished(10000)) return {};
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString xdotool(const QStringList& args) {
+    return run(QStringLiteral("xdotool"), args);
 }
 
 } // namespace
@@ -31,6 +35,9 @@ TEST(RealWindow, TitleSizeAndPlace) {
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(xdotool({QStringLiteral("getwindowname"), id}),
               QStringLiteral("Vorlenta2013标准版V5.07  （小车类C1/C2/C3/C4/C5）【北京市】【科目一】"));
+    // Docks link the window to the menu entry by its class, the entry's StartupWMClass.
+    EXPECT_EQ(run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_CLASS")}),
+              QStringLiteral("WM_CLASS(STRING) = \"Karvello\", \"Karvello\""));
     const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
     // The client area; a window manager would add its frame outside it.
     EXPECT_TRUE(geometry.contains(QStringLiteral("WIDTH=1014"))) << geometry.toStdString();

@@ -118,16 +118,18 @@ TEST_F(Tray, LeftClickAndDoubleClickRestore) {
     EXPECT_FALSE(frm->pmIcon->isVisible());
 }
 
-TEST_F(Tray, RightClickOpensTheFourItemMenu) {
+TEST_F(Tray, RightClickOpensTheTrayMenu) {
     QStringList captions, names;
     for (QAction* a : frm->pmIcon->actions()) {
         captions << a->text();
         names << a->objectName();
     }
     EXPECT_EQ(captions, (QStringList{QStringLiteral("显示主窗体(&S)"), QStringLiteral("Vorlenta网(&T)"),
-                                     QStringLiteral("键盘设置(&K)"), QStringLiteral("退出系统(&Q)")}));
+                                     QStringLiteral("键盘设置(&K)"), QStringLiteral("学习进度(&P)"),
+                                     QStringLiteral("退出系统(&Q)")}));
     EXPECT_EQ(names, (QStringList{QStringLiteral("miShowMainForm"), QStringLiteral("miBrisa"),
-                                  QStringLiteral("miKeyBoardSet"), QStringLiteral("miQuit")}));
+                                  QStringLiteral("miKeyBoardSet"), QStringLiteral("miProgress"),
+                                  QStringLiteral("miQuit")}));
     QCursor::setPos(QPoint(300, 200));
     frm->WMTrayNotify(0x205);
     QTRY_VERIFY(frm->pmIcon->isVisible());

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -90,6 +91,42 @@ Outcome startQuietly(const QString& prefix, const QString& home,
                30000);
 }
 
+// Every binary of the package is stripped, and its debug information is in the -dbgsym package
+// under its build id.
+bool dbgsymHoldsEveryBuildId(const QString& deb, const QString& dbgsym) {
+    QTemporaryDir tree;
+    for (const QString& d : {deb, dbgsym})
+        if (run(tool("dpkg-deb"), {QStringLiteral("-x"), d, tree.path()}).code != 0) return false;
+    int binaries = 0;
+    bool ok = true;
+    for (QDirIterator it(tree.filePath(QStringLiteral("usr/lib/karvello")), QDir::Files); it.hasNext();) {
+        const QString f = it.next();
+        QFile file(f);
+        if (!file.open(QIODevice::ReadOnly) || file.read(4) != QByteArray("\x7f"
+                                                                          "ELF"))
+            continue;
+        ++binaries;
+        const QString notes = run(tool("readelf"), {QStringLiteral("-n"), f}).out;
+        const auto m = QRegularExpression(QStringLiteral("Build ID: ([0-9a-f]{2})([0-9a-f]+)")).match(notes);
+        if (!m.hasMatch()) {
+            ADD_FAILURE() << f.toStdString() << " has no build id";
+            ok = false;
+            continue;
+        }
+        const QString debug = tree.filePath(
+            QStringLiteral("usr/lib/debug/.build-id/%1/%2.debug").arg(m.captured(1), m.captured(2)));
+        if (!QFile::exists(debug)) {
+            ADD_FAILURE() << "no debug file for " << f.toStdString();
+            ok = false;
+        }
+        if (run(tool("readelf"), {QStringLiteral("-S"), f}).out.contains(QStringLiteral(".debug_info"))) {
+            ADD_FAILURE() << f.toStdString() << " is not stripped";
+            ok = false;
+        }
+    }
+    return ok && binaries >= 10;
+}
+
 class Installed : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -109,20 +146,31 @@ protected:
 TEST_F(Installed, LayoutMenuEntryIconsAndMetadata) {
     const QString usr = root() + QStringLiteral("/usr/");
     for (const QString& f :
-         {QStringLiteral("bin/karvello"), QStringLiteral("lib/karvello/Karvello"),
-          QStringLiteral("lib/karvello/karvello-userdata"), QStringLiteral("lib/karvello/libFieldCipher.so"),
+         {QStringLiteral("bin/karvello"),
+          QStringLiteral("lib/karvello/Karvello"),
+          QStringLiteral("bin/karvello-quit"),
+          QStringLiteral("lib/karvello/karvello-quit"),
+          QStringLiteral("share/man/man1/karvello.1"),
+          QStringLiteral("share/man/man1/karvello-quit.1"),
+          QStringLiteral("lib/karvello/karvello-userdata"),
+          QStringLiteral("lib/karvello/libFieldCipher.so"),
           QStringLiteral("lib/karvello/libCoreMediaPack.so"),
           QStringLiteral("lib/karvello/libQuestionArtPack1.so"),
           QStringLiteral("lib/karvello/libQuestionArtPack3.so"),
           QStringLiteral("lib/karvello/libRoadMarkerPack.so"),
-          QStringLiteral("lib/karvello/libLawPagePack.so"), QStringLiteral("lib/karvello/libKvMovie.so"),
-          QStringLiteral("lib/karvello/Deployment.ini"), QStringLiteral("lib/karvello/Configure.ini"),
+          QStringLiteral("lib/karvello/libLawPagePack.so"),
+          QStringLiteral("lib/karvello/libKvMovie.so"),
+          QStringLiteral("lib/karvello/Deployment.ini"),
+          QStringLiteral("lib/karvello/Configure.ini"),
           QStringLiteral("lib/karvello/DriveDB.mdb"),
           QStringLiteral("share/applications/") + kId + QStringLiteral(".desktop"),
           QStringLiteral("share/metainfo/") + kId + QStringLiteral(".metainfo.xml"),
           QStringLiteral("share/icons/hicolor/scalable/apps/") + kId + QStringLiteral(".svg")})
         EXPECT_TRUE(QFile::exists(usr + f)) << f.toStdString();
     EXPECT_TRUE(QFileInfo(usr + QStringLiteral("bin/karvello")).isExecutable());
+    // The quit command works from the path (no Karvello runs: status 1).
+    const Outcome quit = run(usr + QStringLiteral("bin/karvello-quit"), {});
+    EXPECT_EQ(quit.code, 1) << quit.out.toStdString();
     EXPECT_FALSE(QFile::exists(usr + QStringLiteral("lib/karvello/karvello-bank"))) << "a maintainer's tool";
     // The shipped database is the pristine bank, not the developer's build/bin copy.
     QFile shipped(usr + QStringLiteral("lib/karvello/DriveDB.mdb")),
@@ -245,33 +293,122 @@ TEST_F(Installed, ANewerBankKeepsTheLearnersAnswers) {
     EXPECT_EQ(q.FieldByName(QStringLiteral("MyAnswer")).AsString(), QStringLiteral("对"));
 }
 
-TEST_F(Installed, DebianPackage) {
-    QTemporaryDir out;
-    const Outcome r = run(QStringLiteral(KV_CPACK),
-                          {QStringLiteral("--config"), kBuild + QStringLiteral("/CPackConfig.cmake"),
-                           QStringLiteral("-B"), out.path()},
-                          {}, 300000);
+TEST_F(Installed, AProgressFileMovesFromOneUserToAnother) {
+    QTemporaryDir homes, rt;
+    QFile::setPermissions(rt.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto as = [&](const QString& user) {
+        const QString home = homes.filePath(user);
+        QDir().mkpath(home);
+        return QStringList{QStringLiteral("HOME=") + home, QStringLiteral("XDG_DATA_HOME="),
+                           QStringLiteral("XDG_RUNTIME_DIR=") + rt.path()};
+    };
+    const QString db1 = homes.filePath(QStringLiteral("one/.local/share/karvello/DriveDB.mdb"));
+    const QString db2 = homes.filePath(QStringLiteral("two/.local/share/karvello/DriveDB.mdb"));
+    const QString file = homes.filePath(QStringLiteral("progress.karvello"));
+
+    // The first command readies the learner's folder, as the first start would.
+    Outcome r = run(launcher(), {QStringLiteral("--export"), file}, as(QStringLiteral("one")));
     ASSERT_EQ(r.code, 0) << r.out.toStdString();
-    const QStringList debs = QDir(out.path()).entryList({QStringLiteral("*.deb")});
-    ASSERT_EQ(debs.size(), 1) << r.out.toStdString();
-    const QString deb = out.filePath(debs.front());
+    {
+        TLocalConnection c;
+        c.Open(db1, password());
+        TLocalQuery q;
+        q.SQL = QStringLiteral("insert into LastOrderSub select min(SubID),'对',1 from Sub");
+        q.ExecSQL(c);
+    }
+    r = run(launcher(), {QStringLiteral("--export"), file}, as(QStringLiteral("one")));
+    ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("学习进度已备份"))) << r.out.toStdString();
+
+    r = run(launcher(), {QStringLiteral("--import"), file}, as(QStringLiteral("two")));
+    ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    EXPECT_EQ(answersIn(db2, password()), 1);
+
+    // A damaged copy is refused and changes nothing.
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    f.close();
+    bytes[bytes.size() - 5] = bytes[bytes.size() - 5] ^ 1;
+    const QString damaged = homes.filePath(QStringLiteral("damaged.karvello"));
+    QFile d(damaged);
+    ASSERT_TRUE(d.open(QIODevice::WriteOnly) && d.write(bytes) == bytes.size());
+    d.close();
+    QFile before(db2);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray was = before.readAll();
+    r = run(launcher(), {QStringLiteral("--import"), damaged}, as(QStringLiteral("two")));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("已损坏"))) << r.out.toStdString();
+    QFile after(db2);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(after.readAll() == was);
+}
+
+TEST_F(Installed, DebianPackage) {
+    QTemporaryDir out, again;
+    const QString script = QStringLiteral(KV_SOURCE_DIR "/scripts/package");
+    const Outcome r = run(script, {QStringLiteral("--built"), kBuild, out.path()},
+                          {QStringLiteral("SOURCE_DATE_EPOCH=")}, 300000);
+    ASSERT_EQ(r.code, 0) << r.out.toStdString();
+    const QString deb = out.filePath(QStringLiteral("karvello_5.07_amd64.deb"));
+    const QString dbgsym = out.filePath(QStringLiteral("karvello-dbgsym_5.07_amd64.deb"));
+    ASSERT_TRUE(QFile::exists(deb) && QFile::exists(dbgsym)) << r.out.toStdString();
+
+    // The same build packaged again is the same, byte for byte.
+    const Outcome r2 = run(script, {QStringLiteral("--built"), kBuild, again.path()}, {}, 300000);
+    ASSERT_EQ(r2.code, 0) << r2.out.toStdString();
+    for (const QString& name : {QFileInfo(deb).fileName(), QFileInfo(dbgsym).fileName()}) {
+        QFile a(out.filePath(name)), b(again.filePath(name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll()) << name.toStdString() << " differs between two packagings";
+    }
+
+    const QString lintian = tool("lintian");
+    if (!lintian.isEmpty()) {
+        // Clean at the strictest level but for the experimental tags; what remains is said.
+        const Outcome l = run(lintian,
+                              {QStringLiteral("--pedantic"), QStringLiteral("--info"),
+                               QStringLiteral("--tag-display-limit"), QStringLiteral("0"), deb, dbgsym},
+                              {}, 300000);
+        QStringList tags;
+        for (const QString& line : l.out.split(u'\n', Qt::SkipEmptyParts))
+            if (QRegularExpression(QStringLiteral("^[EWIP]: ")).match(line).hasMatch()) tags << line;
+        EXPECT_TRUE(tags.isEmpty()) << tags.join(u'\n').toStdString();
+    }
 
     const QString contents = run(tool("dpkg-deb"), {QStringLiteral("-c"), deb}).out;
     for (const QString& f :
          {QStringLiteral("./usr/bin/karvello"), QStringLiteral("./usr/lib/karvello/Karvello"),
           QStringLiteral("./usr/lib/karvello/DriveDB.mdb"),
           QStringLiteral("./usr/lib/karvello/libFieldCipher.so"),
+          QStringLiteral("./usr/bin/karvello-quit -> ../lib/karvello/karvello-quit"),
+          QStringLiteral("./usr/share/man/man1/karvello.1.gz"),
+          QStringLiteral("./usr/share/man/man1/karvello-quit.1.gz"),
+          QStringLiteral("./usr/share/doc/karvello/copyright"),
+          QStringLiteral("./usr/share/doc/karvello/changelog.gz"),
           QStringLiteral("./usr/share/applications/") + kId + QStringLiteral(".desktop"),
           QStringLiteral("./usr/share/metainfo/") + kId + QStringLiteral(".metainfo.xml"),
           QStringLiteral("./usr/share/icons/hicolor/48x48/apps/") + kId + QStringLiteral(".png")})
         EXPECT_TRUE(contents.contains(f)) << f.toStdString() << "\n" << contents.toStdString();
-    EXPECT_FALSE(contents.contains(kBuild)) << "no build path in the package";
-    for (const QString& line : contents.split(u'\n', Qt::SkipEmptyParts))
+    for (const QString& line : contents.split(u'\n', Qt::SkipEmptyParts)) {
         EXPECT_TRUE(line.contains(QStringLiteral(" root/root "))) << line.toStdString();
+        if (line.endsWith(QStringLiteral(".so"))) {
+            EXPECT_TRUE(line.startsWith(QStringLiteral("-rw-r--r-- "))) << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(run(tool("dpkg-deb"), {QStringLiteral("-I"), deb}).out.contains(QStringLiteral("md5sums")));
 
-    const QString depends = run(tool("dpkg-deb"), {QStringLiteral("-f"), deb, QStringLiteral("Depends")}).out;
-    for (const char* p : {"libqt6widgets6", "libsqlcipher", "libjpeg", "libpng16", "fonts-noto-cjk"})
+    const auto field = [&deb](const char* name) {
+        return run(tool("dpkg-deb"), {QStringLiteral("-f"), deb, QString::fromLatin1(name)}).out;
+    };
+    const QString depends = field("Depends"), recommends = field("Recommends");
+    for (const char* p :
+         {"libqt6widgets6", "libsqlcipher0", "libjpeg", "libpng16", "libasound2", "fonts-noto-cjk"})
         EXPECT_TRUE(depends.contains(QLatin1String(p))) << p << " in " << depends.toStdString();
+    EXPECT_FALSE(depends.contains(QStringLiteral("webengine"))) << depends.toStdString();
+    EXPECT_TRUE(recommends.contains(QStringLiteral("libqt6webenginewidgets6"))) << recommends.toStdString();
+    EXPECT_TRUE(dbgsymHoldsEveryBuildId(deb, dbgsym));
 
     // Installed with dpkg into a scratch root, started by its menu entry's Exec line, removed.
     QTemporaryDir scratch, home;
@@ -281,9 +418,8 @@ TEST_F(Installed, DebianPackage) {
     QFile status(sr + QStringLiteral("/var/lib/dpkg/status"));
     ASSERT_TRUE(status.open(QIODevice::WriteOnly));
     status.close();
-    // The package's scripts only run ldconfig; without a system in the scratch root they run here.
     const QStringList dpkg{QStringLiteral("--root=") + sr, QStringLiteral("--force-depends"),
-                           QStringLiteral("--force-script-chrootless"), QStringLiteral("--log=/dev/null")};
+                           QStringLiteral("--log=/dev/null")};
     Outcome in = run(tool("dpkg"), dpkg + QStringList{QStringLiteral("-i"), deb});
     ASSERT_EQ(in.code, 0) << in.out.toStdString();
     QFile entry(sr + QStringLiteral("/usr/share/applications/") + kId + QStringLiteral(".desktop"));

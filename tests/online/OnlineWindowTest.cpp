@@ -4,17 +4,24 @@
 #include "RealProgram.h"
 #include "TestBank.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <arpa/inet.h>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
-const QPoint kHomeMenu(70, 135);
+const QPoint kHomeMenu(70, 135), kChapterMenu(70, 215);
 // A point of each pane (window coordinates): the home page's lower right, the head strip's right.
 const QPoint kHomePoint(900, 640), kHeadPoint(900, 50);
 
@@ -95,4 +102,96 @@ TEST(OnlineWindow, TheProgramShowsBothBannerPagesAndThePictureAgainOnceTheServer
     EXPECT_TRUE(headPage(offline)) << "the home button checks for the home pane only";
 }
 
+// The program folder as on a system without the browser engine: the web module is there, the
+// engine's libraries it needs are not (their names in its dependency list point at nothing).
+bool withoutEngine(const QString& folder) {
+    QFile f(folder + QStringLiteral("/libKvWeb.so"));
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    QByteArray bytes = f.readAll();
+    const qsizetype before = bytes.count("libQt6WebEngine");
+    bytes.replace("libQt6WebEngine", "libQt6WebEngin_");
+    return before > 0 && f.seek(0) && f.write(bytes) == bytes.size();
+}
+
+// Passes the program's connections on to the data server and tells when one has been answered:
+// from then on the program knows the server is there.
+class Relay {
+public:
+    explicit Relay(quint16 to)
+        : server_([this, to](int fd, const std::atomic<bool>& stop) { pass(fd, to, stop); }) {}
+    quint16 port() const { return server_.port(); }
+    bool answered() const { return answered_; }
+
+private:
+    void pass(int client, quint16 to, const std::atomic<bool>& stop) {
+        const int up = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(to);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(up, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            char buf[4096];
+            for (bool open = true; open && !stop;) {
+                pollfd p[2] = {{client, POLLIN, 0}, {up, POLLIN, 0}};
+                if (::poll(p, 2, 20) <= 0) continue;
+                for (int i = 0; i < 2 && open; ++i) {
+                    if (!p[i].revents) continue;
+                    const ssize_t n = ::read(p[i].fd, buf, sizeof buf);
+                    open = n > 0 && ::write(p[1 - i].fd, buf, static_cast<size_t>(n)) == n;
+                    if (open && i == 1) answered_ = true;
+                }
+            }
+        }
+        ::close(up);
+    }
+    std::atomic<bool> answered_{false};
+    ScriptedServer server_;
+};
+
+bool mapsWebEngine(qint64 pid) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("WebEngine");
+}
+
 } // namespace
+
+// Installed without the browser engine (it is only recommended): with the server there the panes
+// keep their pictures, and the program works on.
+TEST(OnlineWindow, WithoutTheBrowserEngineThePanesKeepTheirPictures) {
+    const QString why = TRealProgram::Unavailable();
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
+    TRealProgram x(QStringLiteral("online-shots"));
+    using namespace testbank;
+    const QString error = x.Prepare(Source().chapter(1, kLawChapter).question(SignalsQuestion(1)).text());
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(withoutEngine(x.ProgramFolder()));
+    StandInServer server(QStringList{}, WebRoot());
+    ASSERT_TRUE(server.ok());
+    Relay relay(server.dataPort());
+    ASSERT_TRUE(pointAt(x.ProgramFolder(), relay.port(), server.bannerBase()));
+    // The engine would be allowed to start (as root only without its sandbox): only its absence
+    // keeps it out.
+    ASSERT_TRUE(x.StartCommand(x.ProgramFolder() + QStringLiteral("/Karvello"),
+                               {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1"),
+                                QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu")}));
+    for (QDeadlineTimer t(30000); !relay.answered() && !t.hasExpired();)
+        QThread::msleep(50); // another process connects; the relay is all we can watch
+    ASSERT_TRUE(relay.answered()) << "the connectivity check never reached the server";
+
+    // A page would show half a second after the answer; the pictures stay well past that.
+    for (int i = 0; i < 8; ++i) {
+        const QImage shot = x.Shot(QStringLiteral("no-engine-%1").arg(i), mainWindow(x));
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_FALSE(homePage(shot)) << "shot " << i;
+        EXPECT_FALSE(headPage(shot)) << "shot " << i;
+        QThread::msleep(250); // the time the page would take to appear
+    }
+    EXPECT_FALSE(mapsWebEngine(x.ProcessId()));
+
+    // The program answers: the chapter page takes the home picture's place.
+    const QColor picture = x.Shot(QStringLiteral("no-engine-home"), mainWindow(x)).pixelColor(kHomePoint);
+    x.Click(kChapterMenu);
+    const QImage chapters = x.ShotWhen(QStringLiteral("no-engine-chapters"),
+                                       [&](const QImage& i) { return i.pixelColor(kHomePoint) != picture; });
+    EXPECT_NE(chapters.pixelColor(kHomePoint), picture) << "the chapter page opens";
+}

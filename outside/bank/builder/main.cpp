@@ -2,8 +2,10 @@
 #include "BankBuilder.h"
 #include "Deployment.h"
 #include "ProgramFolder.h"
+#include "ReproducibleRandom.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -66,6 +68,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     options.password = ReadDeploymentSettings(deployment).databasePassword;
+
+    // The same sources make the same file.
+    QByteArray seed = options.password.toUtf8();
+    for (const QString& source : sources) {
+        QFile f(source);
+        if (f.open(QIODevice::ReadOnly)) seed += '\0' + f.readAll();
+    }
+    UseReproducibleRandom(seed);
 
     const std::vector<BankError> errors = BuildBank(sources, out, options);
     for (const QString& n : notes)
