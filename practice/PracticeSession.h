@@ -55,6 +55,8 @@ public:
     // the learner once per session when answers cannot be kept, and why.
     void RecordAnswer(TSub& sub, const QString& mode, bool markWrong);
     bool LossTold() const { return lossTold_; }
+    // The texts of a question of the set, fetched from the bank when they are pending.
+    bool FetchText(TSub& sub) { return FetchQuestionText(conn_, sub); }
 
 private:
     bool openSet(TLocalQuery& q, const QString& sql);

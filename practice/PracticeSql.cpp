@@ -1,5 +1,7 @@
 #include "PracticeSql.h"
 
+#include "QuestionSet.h"
+
 #include "uProc.h"
 
 #include "BankSql.h"
@@ -23,7 +25,8 @@ QString bankQuestions(const TBankScope& b, const QString& from) {
 } // namespace
 
 QString PracticeSetSql(const TBankScope& b, const QString& extra, int order) {
-    return QStringLiteral("select s.* from ") + bankQuestions(b, QStringLiteral("Sub")) + extra + u' ' +
+    return QStringLiteral("select ") + kSetColumns + QStringLiteral(" from ") +
+           bankQuestions(b, QStringLiteral("Sub")) + extra + u' ' +
            (order == 1 ? QStringLiteral("order by s.ChapterID,s.SubID")
                        : QStringLiteral("order by rnd(s.SubID)"));
 }
@@ -33,18 +36,21 @@ QString PracticeCountSql(const TBankScope& b) {
 }
 
 QString ResumeSetSql(const TBankScope& b) {
-    // Each question with its stored answer (one, should the progress table hold a question twice).
-    return QStringLiteral(
-               "select s.*,p.MyAnswer as OldMyAnswer from Sub s inner join Chapter c on "
+    // Each question with its stored answer (one, should the progress table hold a question twice);
+    // only the answered rows are grouped.
+    return QStringLiteral("select ") + kSetColumns +
+           QStringLiteral(
+               ",p.MyAnswer as OldMyAnswer from Sub s inner join Chapter c on "
                "s.ChapterID=c.ChapterID "
-               "inner join ExamInfo e on e.ChapterID=c.ChapterID left join (select SubID,max(MyAnswer) as "
-               "MyAnswer from LastOrderSub group by SubID) p on s.SubID=p.SubID where s.IsSurplus=0 and ") +
+               "inner join ExamInfo e on e.ChapterID=c.ChapterID left join (select SubID,max(MyAnswer) "
+               "as MyAnswer from LastOrderSub where MyAnswer<>'' group by SubID) p on s.SubID=p.SubID "
+               "where s.IsSurplus=0 and ") +
            BankFilter(QStringLiteral("e"), b) + QStringLiteral("order by s.ChapterID,s.SubID ");
 }
 
 QString FreshSetSql(const TBankScope& b) {
-    return QStringLiteral("select s.*,null as OldMyAnswer from ") + bankQuestions(b, QStringLiteral("Sub")) +
-           QStringLiteral("order by s.ChapterID,s.SubID ");
+    return QStringLiteral("select ") + kSetColumns + QStringLiteral(",null as OldMyAnswer from ") +
+           bankQuestions(b, QStringLiteral("Sub")) + QStringLiteral("order by s.ChapterID,s.SubID ");
 }
 
 QString FillProgressSql(const TBankScope& b) {

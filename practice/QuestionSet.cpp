@@ -17,46 +17,54 @@ const QString& TSub::RightAnswer() const {
     return decoded_;
 }
 
-void ShuffleOptions(TSub& sub) {
-    const std::array<QString, 4> stored{sub.AAnswer, sub.BAnswer, sub.CAnswer, sub.DAnswer};
-    std::vector<QString> pool(stored.begin(), stored.end());
-    std::array<QString, 4> shown;
-    for (int pos = 0; pos < 3; ++pos) {
+void DrawOptionOrder(TSub& sub) {
+    std::vector<std::uint8_t> pool{0, 1, 2, 3};
+    std::array<std::uint8_t, 4> order{};
+    for (std::size_t pos = 0; pos < 3; ++pos) {
         const int k = RandomBelow(static_cast<int>(pool.size()));
-        shown[pos] = pool[static_cast<std::size_t>(k)];
+        order[pos] = pool[static_cast<std::size_t>(k)];
         pool.erase(pool.begin() + k);
     }
-    shown[3] = pool.front();
-    sub.AAnswer = shown[0];
-    sub.BAnswer = shown[1];
-    sub.CAnswer = shown[2];
-    sub.DAnswer = shown[3];
+    order[3] = pool.front();
 
     static const QString letters = QStringLiteral("ABCD");
     const QString decoded = CodeToStr(sub.SubAnswer);
     QString rebuilt;
     if (sub.SubFormatID == 2) {
-        const int idx = decoded == u"A" ? 0 : decoded == u"B" ? 1 : decoded == u"C" ? 2 : 3;
-        const QString& correct = stored[static_cast<std::size_t>(idx)];
+        const std::uint8_t idx = decoded == u"A" ? 0 : decoded == u"B" ? 1 : decoded == u"C" ? 2 : 3;
         int at = 3;
         for (int pos = 0; pos < 3; ++pos)
-            if (shown[static_cast<std::size_t>(pos)] == correct) {
+            if (order[static_cast<std::size_t>(pos)] == idx) {
                 at = pos;
                 break;
             }
         rebuilt = StrToCode(letters.at(at));
     } else {
-        std::vector<QString> correct;
-        for (int i = 0; i < 4; ++i)
-            if (decoded.contains(letters.at(i))) correct.push_back(stored[static_cast<std::size_t>(i)]);
         for (int pos = 0; pos < 4; ++pos)
-            for (const QString& c : correct)
-                if (shown[static_cast<std::size_t>(pos)] == c) {
-                    rebuilt += StrToCode(letters.at(pos));
-                    break;
-                }
+            if (decoded.contains(letters.at(order[static_cast<std::size_t>(pos)])))
+                rebuilt += StrToCode(letters.at(pos));
     }
     sub.SubAnswer = rebuilt;
+    sub.OptionOrder = order;
+}
+
+namespace {
+
+// The options as the order shows them.
+void applyOptionOrder(TSub& sub) {
+    const std::array<QString, 4> stored{sub.AAnswer, sub.BAnswer, sub.CAnswer, sub.DAnswer};
+    sub.AAnswer = stored[sub.OptionOrder[0]];
+    sub.BAnswer = stored[sub.OptionOrder[1]];
+    sub.CAnswer = stored[sub.OptionOrder[2]];
+    sub.DAnswer = stored[sub.OptionOrder[3]];
+}
+
+} // namespace
+
+void ShuffleOptions(TSub& sub) {
+    DrawOptionOrder(sub);
+    applyOptionOrder(sub);
+    sub.OptionOrder = {0, 1, 2, 3}; // the texts stand in their shown places
 }
 
 namespace {
@@ -72,11 +80,16 @@ struct TSubColumns {
         subID = at("subid");
         chapterID = at("chapterid");
         subFormatID = at("subformatid");
+        subAnswer = at("subanswer");
+        wrongMark = at("wrongmark");
+        oldMyAnswer = q.FieldIndex(QStringLiteral("oldmyanswer"));
+        // The texts come with the set, or are fetched question by question.
+        subMark = q.FieldIndex(QStringLiteral("submark"));
+        if (subMark < 0) return;
         subMark = at("submark");
         subContent = at("subcontent");
         subContentPic = at("subcontentpic");
         subContentPicType = at("subcontentpictype");
-        subAnswer = at("subanswer");
         aAnswer = at("aanswer");
         bAnswer = at("banswer");
         cAnswer = at("canswer");
@@ -84,12 +97,13 @@ struct TSubColumns {
         subAnalyse = at("subanalyse");
         subAnalysePic = at("subanalysepic");
         subAnalysePicType = at("subanalysepictype");
-        wrongMark = at("wrongmark");
-        oldMyAnswer = q.FieldIndex(QStringLiteral("oldmyanswer"));
     }
-    int subID, chapterID, subFormatID, subMark, subContent, subContentPic, subContentPicType, subAnswer;
-    int aAnswer, bAnswer, cAnswer, dAnswer, subAnalyse, subAnalysePic, subAnalysePicType, wrongMark;
-    int oldMyAnswer; // -1: not in the result
+    bool HasText() const { return subMark >= 0; }
+    int subID, chapterID, subFormatID, subAnswer, wrongMark;
+    int oldMyAnswer;                                                               // -1: not in the result
+    int subMark = -1, subContent = -1, subContentPic = -1, subContentPicType = -1; // -1: texts pending
+    int aAnswer = -1, bAnswer = -1, cAnswer = -1, dAnswer = -1;
+    int subAnalyse = -1, subAnalysePic = -1, subAnalysePicType = -1;
 };
 
 // A media name or type as the display compares it; most questions have none.
@@ -102,6 +116,25 @@ QString MediaName(const TLocalQuery& q, int column, bool lower) {
     return lower ? s.toLower() : s;
 }
 
+// The texts of the current row of `q`; options only for choice questions, by the stored text of the
+// format.
+void readText(const TLocalQuery& q, const TSubColumns& col, TSub& s) {
+    s.SubMark = q.FieldAt(col.subMark).AsString();
+    s.SubContent = q.FieldAt(col.subContent).AsString();
+    s.SubContentPic = MediaName(q, col.subContentPic, false);
+    s.SubContentPicType = MediaName(q, col.subContentPicType, true);
+    const QString format = q.FieldAt(col.subFormatID).AsString();
+    if (format == u"2" || format == u"3") {
+        s.AAnswer = q.FieldAt(col.aAnswer).AsString();
+        s.BAnswer = q.FieldAt(col.bAnswer).AsString();
+        s.CAnswer = q.FieldAt(col.cAnswer).AsString();
+        s.DAnswer = q.FieldAt(col.dAnswer).AsString();
+    }
+    s.SubAnalyse = q.FieldAt(col.subAnalyse).AsString();
+    s.SubAnalysePic = MediaName(q, col.subAnalysePic, false);
+    s.SubAnalysePicType = MediaName(q, col.subAnalysePicType, true);
+}
+
 } // namespace
 
 TSubs ReadQuestionSet(TLocalQuery& q, const QString& subMode, int subSubID) {
@@ -110,6 +143,7 @@ TSubs ReadQuestionSet(TLocalQuery& q, const QString& subMode, int subSubID) {
     const TSubColumns col(q);
     const bool exam = subMode == kModeExam;
     const bool sequential = subMode == kModeSequential && col.oldMyAnswer >= 0;
+    const bool text = col.HasText();
     q.First();
     for (std::size_t i = 1; i < subs.size() && !q.Eof(); ++i, q.Next()) {
         TSub& s = subs[i];
@@ -117,27 +151,58 @@ TSubs ReadQuestionSet(TLocalQuery& q, const QString& subMode, int subSubID) {
         s.ChapterID = q.FieldAt(col.chapterID).AsInteger();
         s.SubFormatID = q.FieldAt(col.subFormatID).AsInteger();
         s.SubSubID = subSubID;
-        s.SubMark = q.FieldAt(col.subMark).AsString();
-        s.SubContent = q.FieldAt(col.subContent).AsString();
-        s.SubContentPic = MediaName(q, col.subContentPic, false);
-        s.SubContentPicType = MediaName(q, col.subContentPicType, true);
         s.SubAnswer = q.FieldAt(col.subAnswer).AsString();
-        // Options only for choice questions, by the stored text of the format.
-        const QString format = q.FieldAt(col.subFormatID).AsString();
-        if (format == u"2" || format == u"3") {
-            s.AAnswer = q.FieldAt(col.aAnswer).AsString();
-            s.BAnswer = q.FieldAt(col.bAnswer).AsString();
-            s.CAnswer = q.FieldAt(col.cAnswer).AsString();
-            s.DAnswer = q.FieldAt(col.dAnswer).AsString();
-            if (exam) ShuffleOptions(s);
+        if (text)
+            readText(q, col, s);
+        else
+            s.TextPending = true;
+        if (exam) {
+            const QString format = q.FieldAt(col.subFormatID).AsString();
+            if (format == u"2" || format == u"3") {
+                if (text)
+                    ShuffleOptions(s);
+                else
+                    DrawOptionOrder(s);
+            }
         }
-        s.SubAnalyse = q.FieldAt(col.subAnalyse).AsString();
-        s.SubAnalysePic = MediaName(q, col.subAnalysePic, false);
-        s.SubAnalysePicType = MediaName(q, col.subAnalysePicType, true);
         s.WrongMark = q.FieldAt(col.wrongMark).AsBoolean();
         if (sequential) s.MyAnswer = q.FieldAt(col.oldMyAnswer).AsString();
     }
     return subs;
+}
+
+bool FetchQuestionText(TLocalConnection& conn, TSub& sub) {
+    if (!sub.TextPending) return true;
+    TLocalQuery q;
+    q.SQL =
+        QStringLiteral("select SubFormatID,SubMark,SubContent,SubContentPic,SubContentPicType,AAnswer,"
+                       "BAnswer,CAnswer,DAnswer,SubAnalyse,SubAnalysePic,SubAnalysePicType,SubID,ChapterID,"
+                       "SubAnswer,WrongMark from Sub where SubID=") +
+        QString::number(sub.SubID);
+    try {
+        q.Open(conn);
+        if (!q.Eof()) {
+            const TSubColumns col(q);
+            readText(q, col, sub);
+            const QString format = q.FieldAt(col.subFormatID).AsString();
+            if (format == u"2" || format == u"3") applyOptionOrder(sub);
+        }
+    } catch (const std::exception&) {
+        return false; // tried again when the question is shown again
+    }
+    sub.TextPending = false;
+    sub.textFetched_ = true;
+    return true;
+}
+
+void ReleaseQuestionText(TSub& sub) {
+    if (!sub.textFetched_) return;
+    for (QString* t : {&sub.SubMark, &sub.SubContent, &sub.SubContentPic, &sub.SubContentPicType,
+                       &sub.AAnswer, &sub.BAnswer, &sub.CAnswer, &sub.DAnswer, &sub.SubAnalyse,
+                       &sub.SubAnalysePic, &sub.SubAnalysePicType})
+        *t = QString();
+    sub.textFetched_ = false;
+    sub.TextPending = true;
 }
 
 TAnswerStats CountAnswers(const TSubs& subs) {

@@ -2,8 +2,11 @@
 // The question record, the in-memory question set and the plain rules the question page applies to
 // it: loading rows, the exam option shuffle, answer statistics, grid and progress arithmetic.
 #include <QString>
+#include <array>
+#include <cstdint>
 #include <vector>
 
+class TLocalConnection;
 class TLocalQuery;
 
 inline const QString kModeChapter = QStringLiteral("章节练习");
@@ -28,6 +31,12 @@ struct TSub {
     QString SubAnalysePicType;
     bool WrongMark = false;
     QString MyAnswer; // plain; empty = unanswered
+    // The texts (SubMark, SubContent, the options, SubAnalyse and the media names) are still in the
+    // bank: a large set holds only what it marks with, and a question's texts are fetched when it
+    // is shown (FetchQuestionText).
+    bool TextPending = false;
+    // In an exam, the stored option shown at A, B, C and D (0 = AAnswer ... 3 = DAnswer).
+    std::array<std::uint8_t, 4> OptionOrder{0, 1, 2, 3};
 
     // The decoded right answer. Decoded once and kept while SubAnswer stays the same.
     const QString& RightAnswer() const;
@@ -36,6 +45,9 @@ struct TSub {
     bool IsChoice() const { return SubFormatID == 2 || SubFormatID == 3; }
 
 private:
+    friend bool FetchQuestionText(TLocalConnection& conn, TSub& sub);
+    friend void ReleaseQuestionText(TSub& sub);
+    bool textFetched_ = false; // the texts were fetched after the set was read
     mutable QString decodedFrom_;
     mutable QString decoded_;
     mutable bool decodedValid_ = false;
@@ -49,11 +61,27 @@ inline int QuestionCount(const TSubs& subs) {
 
 // Reads every row of the open result `q` (from its first row) into a fresh set of N + 1 records.
 // In a mock exam the options of choice questions are shuffled; in sequential practice MyAnswer is
-// taken from the column OldMyAnswer (when present).
+// taken from the column OldMyAnswer (when present). A result of the set columns only
+// (kSetColumns) gives records whose texts are pending.
 TSubs ReadQuestionSet(TLocalQuery& q, const QString& subMode, int subSubID);
+
+// The columns of Sub a question set marks with, under the alias `s`: a set statement that selects
+// only these reads a fraction of each row.
+inline const QString kSetColumns =
+    QStringLiteral("s.SubID,s.ChapterID,s.SubFormatID,s.SubAnswer,s.WrongMark");
+
+// Fills in the pending texts of `sub` from the bank (the exam's option order applied); true when
+// the texts are there afterwards. A question no longer in the bank keeps empty texts.
+bool FetchQuestionText(TLocalConnection& conn, TSub& sub);
+// Gives the fetched texts of `sub` back (they are fetched again when needed); texts that came with
+// the set stay.
+void ReleaseQuestionText(TSub& sub);
 
 // The exam shuffle of one choice question's options, answer rebuilt from single-letter codes.
 void ShuffleOptions(TSub& sub);
+// The same shuffle drawn as an order (OptionOrder) for a question whose texts are pending; the
+// texts follow it when they are fetched.
+void DrawOptionOrder(TSub& sub);
 
 struct TAnswerStats {
     int answered = 0;

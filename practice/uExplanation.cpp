@@ -47,6 +47,7 @@ bool TQuestionPage::ExplanationOffered() const {
 void TQuestionPage::UpdateExplanation() {
     if (!tsAnalyse) return;
     const int index = pcSub->indexOf(tsAnalyse);
+    if (validCur()) fetchText(CurSub);
     const bool offered = ExplanationOffered();
     if (!offered) {
         // Moving to the list is an ordinary page change: the right answer is hidden with it.

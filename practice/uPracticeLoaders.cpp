@@ -16,9 +16,20 @@ void TQuestionPage::LoadQuestionSet(TLocalQuery& q) {
     // Every set, the exam's too, records its answers through a session of its own.
     session_ =
         dmMain ? std::make_unique<TPracticeSession>(dmMain->adocLocal, SelectedBank(), *this) : nullptr;
+    fetchedSub_ = 0;
     const int n = QuestionTotal();
     pbPlan->SetTotalParts(n);
     sgSubList->SetCells(GridRowCount(n), n);
+}
+
+void TQuestionPage::fetchText(int n) {
+    if (n < 1 || n > QuestionTotal()) return;
+    // One question's texts at a time (and the current one's): the set stays as small as its marks.
+    if (fetchedSub_ != n && fetchedSub_ != CurSub && fetchedSub_ >= 1 && fetchedSub_ <= QuestionTotal())
+        ReleaseQuestionText(Subs[static_cast<std::size_t>(fetchedSub_)]);
+    TSub& sub = Subs[static_cast<std::size_t>(n)];
+    if (!sub.TextPending) return;
+    if (session_ && session_->FetchText(sub)) fetchedSub_ = n;
 }
 
 void TQuestionPage::BeginQuestionSet() {

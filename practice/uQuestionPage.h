@@ -207,6 +207,9 @@ private:
     bool clickIfUsable(QAbstractButton* b, bool needVisible);
 
     void buildExplanation();
+    // The texts of question n from the bank; those of the question shown before are given back.
+    void fetchText(int n);
+    int fetchedSub_ = 0;                        // the question whose texts were fetched last
     int revealedSub_ = 0;                       // the question whose right answer the learner asked to see
     std::unique_ptr<TPracticeSession> session_; // the set's: its answers' road to the database
     int markerStyle_ = 0;                       // 1 single-choice letters, 2 check boxes

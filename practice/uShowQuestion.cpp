@@ -116,6 +116,7 @@ void TQuestionPage::ShowQuestion(int n) {
         showNoQuestion();
         return;
     }
+    fetchText(n);
     const TSub& sub = Subs[static_cast<std::size_t>(n)];
     // 1. Columns hidden while they change.
     pnlQuestionClient->hide();

@@ -9,6 +9,8 @@
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench_stall [--times 30] [--runs 3]
 //   taskset -c 0,1 xvfb-run -a ... build/tests/bench_stall                (two cores)
+//   ... --keep-bank FILE: a copy of the measured bank with its learner, for a closer
+//   look (with --runs 0 only that)
 #include "LearnerRecord.h"
 #include "LocalDatabase.h"
 #include "PingObserver.h"
@@ -166,9 +168,11 @@ QPoint Menu(int i) {
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv); // TRealProgram reads screenshots
     int times = 30, runs = 3;
+    QString keepBank;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (qstrcmp(argv[i], "--times") == 0) times = std::max(1, atoi(argv[i + 1]));
-        if (qstrcmp(argv[i], "--runs") == 0) runs = std::max(1, atoi(argv[i + 1]));
+        if (qstrcmp(argv[i], "--runs") == 0) runs = std::max(0, atoi(argv[i + 1]));
+        if (qstrcmp(argv[i], "--keep-bank") == 0) keepBank = QString::fromLocal8Bit(argv[i + 1]);
     }
     if (const QString why = TRealProgram::Unavailable(); !why.isEmpty()) {
         std::fprintf(stderr, "bench_stall: %s\n", qPrintable(why));
@@ -187,6 +191,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     QFile::copy(db, pristine);
+    if (!keepBank.isEmpty()) QFile::copy(db, keepBank);
+    if (runs == 0) return 0;
 
     auto click = [](int i) { return [i](TRealProgram& p) { p.Click(Menu(i)); }; };
     auto clickAndAnswer = [](int i, const char* key) {

@@ -323,3 +323,61 @@ TEST_F(PracticeDb, MediaNamesAreTrimmedAndTypesLowered) {
 }
 
 } // namespace
+
+namespace {
+
+TSubs ReadRows(TdmMain& dm, const QString& columns, const QString& mode) {
+    EXPECT_TRUE(RunLocalQuery(
+        dm.adoqSub, QStringLiteral("select ") + columns + QStringLiteral(" from Sub s order by s.SubID"),
+        QStringLiteral("open"), false));
+    TSubs subs = ReadQuestionSet(dm.adoqSub, mode, 1);
+    dm.adoqSub.Close();
+    return subs;
+}
+
+void ExpectSameTexts(const TSub& a, const TSub& b) {
+    EXPECT_EQ(a.SubContent, b.SubContent) << a.SubID;
+    EXPECT_EQ(Shown(a), Shown(b)) << a.SubID;
+    EXPECT_EQ(a.SubAnswer, b.SubAnswer) << a.SubID;
+    EXPECT_EQ(a.SubAnalyse, b.SubAnalyse) << a.SubID;
+    EXPECT_EQ(a.SubMark, b.SubMark) << a.SubID;
+    EXPECT_EQ(a.SubContentPicType, b.SubContentPicType) << a.SubID;
+}
+
+} // namespace
+
+// A set read in its marking columns only fetches each question's texts when asked, with the exam's
+// option shuffle the same as for whole rows, and can give them back and fetch them again.
+TEST_F(PracticeDb, SetsOfMarkingColumnsFetchTheirTextsOnDemand) {
+    bank.Exec(QStringLiteral("update Sub set SubContentPic='s02',SubContentPicType=' JPG ' where SubID=101"));
+    for (const QString& mode : {kModeRandom, kModeExam}) {
+        SeedProgramRandom(11);
+        const TSubs whole = ReadRows(*dm, QStringLiteral("s.*"), mode);
+        SeedProgramRandom(11);
+        TSubs lean = ReadRows(*dm, kSetColumns, mode);
+        ASSERT_EQ(lean.size(), whole.size());
+        for (std::size_t i = 1; i < lean.size(); ++i) {
+            TSub& s = lean[i];
+            EXPECT_FALSE(whole[i].TextPending);
+            ASSERT_TRUE(s.TextPending);
+            EXPECT_TRUE(s.SubContent.isEmpty());
+            EXPECT_EQ(s.SubAnswer, whole[i].SubAnswer) << "marking needs no text";
+            ASSERT_TRUE(FetchQuestionText(dm->adocLocal, s));
+            EXPECT_FALSE(s.TextPending);
+            ExpectSameTexts(s, whole[i]);
+            ReleaseQuestionText(s);
+            EXPECT_TRUE(s.TextPending);
+            EXPECT_TRUE(s.SubContent.isEmpty() && s.AAnswer.isEmpty());
+            ASSERT_TRUE(FetchQuestionText(dm->adocLocal, s));
+            ExpectSameTexts(s, whole[i]);
+        }
+    }
+    TSub whole = ReadRows(*dm, QStringLiteral("s.*"), kModeRandom)[1];
+    ReleaseQuestionText(whole);
+    EXPECT_FALSE(whole.SubContent.isEmpty()) << "texts that came with the set stay";
+    TSub gone;
+    gone.SubID = 9999;
+    gone.TextPending = true;
+    EXPECT_TRUE(FetchQuestionText(dm->adocLocal, gone)) << "a question no longer in the bank";
+    EXPECT_TRUE(gone.SubContent.isEmpty());
+}
