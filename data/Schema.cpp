@@ -24,6 +24,9 @@ const char* const kStatements[] = {
     "create index SubChapterFormat on Sub(ChapterID, SubFormatID)",
     // Questions in chapter order (the index carries SubID): loading a bank in order needs no sort.
     "create index SubChapterOrder on Sub(ChapterID)",
+    // What a question set marks with, in chapter and question order: a set of the bank is read from
+    // this index alone, without decrypting the pages of the question texts.
+    "create index SubChapterSet on Sub(ChapterID, SubID, IsSurplus, SubFormatID, WrongMark, SubAnswer)",
 
     "create table Chapter("
     "ChapterID integer primary key, "
