@@ -14,11 +14,12 @@ QString n(int v) {
     return QString::number(v);
 }
 
-// The question rows of the bank: every non-surplus question of its chapters.
+// The question rows of the bank: every non-surplus question of its chapters. Written as joins
+// from Sub, which lets the planner read a set from the index SubChapterSet alone.
 QString bankQuestions(const TBankScope& b, const QString& from) {
     return from +
-           QStringLiteral(" s,Chapter c,ExamInfo e where s.ChapterID=c.ChapterID and c.ChapterID=e.ChapterID "
-                          "and s.IsSurplus=0 and ") +
+           QStringLiteral(" s inner join Chapter c on s.ChapterID=c.ChapterID inner join ExamInfo e on "
+                          "c.ChapterID=e.ChapterID where s.IsSurplus=0 and ") +
            BankFilter(QStringLiteral("e"), b);
 }
 
