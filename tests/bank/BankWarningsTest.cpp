@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -133,6 +134,42 @@ TEST_F(WarningsTest, QuestionsOfDifferentClassBanksAreNoPair) {
     EXPECT_EQ(m.size(), 2) << m.join(u'\n').toStdString();
     EXPECT_EQ(m.filter(QStringLiteral("question 3 is nearly the same")).size(), 2)
         << m.join(u'\n').toStdString();
+}
+
+// The near-duplicate pairs are found without reading every pair: on texts of a few characters,
+// where pairs of every similarity and length occur, exactly the pairs whose similarity reaches the
+// threshold are warned about, in the order of a reading of every pair.
+TEST(NearDuplicates, ExactlyThePairsAtTheThresholdInPairOrder) {
+    QRandomGenerator rnd(4);
+    const QString alphabet = QStringLiteral("车道灯速");
+    BankModel model;
+    for (int i = 0; i < 400; ++i) {
+        QuestionRecord q;
+        q.id = i + 1;
+        q.chapter = 1;
+        q.format = 1;
+        q.at = {QStringLiteral("t.bank"), i + 1};
+        const int length = 2 + static_cast<int>(rnd.bounded(14));
+        for (int k = 0; k < length; ++k)
+            q.stem += alphabet[static_cast<int>(rnd.bounded(static_cast<quint32>(alphabet.size())))];
+        model.questions.push_back(q);
+    }
+    QStringList expected;
+    for (std::size_t j = 0; j < model.questions.size(); ++j)
+        for (std::size_t i = 0; i < j; ++i) {
+            const QString& a = model.questions[i].stem;
+            const QString& b = model.questions[j].stem;
+            if (a.size() < 4 || b.size() < 4) continue; // fewer than three character pairs
+            if (QuestionTextSimilarity(a, b) >= kNearDuplicateSimilarity)
+                expected << QStringLiteral("%1~%2").arg(j + 1).arg(i + 1);
+        }
+    QStringList found;
+    for (const BankError& w : ContentWarnings(model)) {
+        const QStringList words = w.message.split(u' ');
+        found << words[1] + u'~' + words[8];
+    }
+    EXPECT_GT(expected.size(), 200);
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(WarningsTest, TheShippedSourcesCarryNoWarnings) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -140,6 +141,57 @@ std::map<int, std::set<int>> ClassesOfChapters(const BankModel& model) {
     return classes;
 }
 
+// The pairs (i, j), i < j, of texts whose Dice coefficient may reach kNearDuplicateSimilarity, in
+// the order j, i; every other pair stays below it. Prefix filtering: a character pair that occurs k
+// times counts as k distinct tokens (so the multiset overlap is a set overlap), tokens are ranked
+// rarest first, and two texts reaching the threshold share a token among the first
+// n - floor(3n / 5) + 1 of each (Dice >= 3/4 needs an overlap of at least 3/5 of either text).
+std::vector<std::pair<std::uint32_t, std::uint32_t>>
+CandidatePairs(const std::vector<const std::vector<std::uint32_t>*>& texts) {
+    auto tokensOf = [](const std::vector<std::uint32_t>& sorted) {
+        std::vector<std::uint64_t> t;
+        t.reserve(sorted.size());
+        std::uint64_t occurrence = 0;
+        for (std::size_t k = 0; k < sorted.size(); ++k) {
+            occurrence = k > 0 && sorted[k] == sorted[k - 1] ? occurrence + 1 : 0;
+            t.push_back((std::uint64_t(sorted[k]) << 24) | occurrence);
+        }
+        return t;
+    };
+    std::vector<std::vector<std::uint64_t>> tokens(texts.size());
+    std::unordered_map<std::uint64_t, std::uint32_t> frequency;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i]->size() < 3) continue; // never a pair (see mayReach)
+        tokens[i] = tokensOf(*texts[i]);
+        for (std::uint64_t t : tokens[i])
+            ++frequency[t];
+    }
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> postings;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    std::vector<std::uint32_t> partners;
+    for (std::size_t j = 0; j < texts.size(); ++j) {
+        std::vector<std::uint64_t>& t = tokens[j];
+        if (t.empty()) continue;
+        std::sort(t.begin(), t.end(), [&frequency](std::uint64_t a, std::uint64_t b) {
+            const std::uint32_t fa = frequency[a], fb = frequency[b];
+            return fa != fb ? fa < fb : a < b;
+        });
+        const std::size_t n = t.size();
+        const std::size_t prefix = std::min(n, n - (3 * n) / 5 + 1);
+        partners.clear();
+        for (std::size_t k = 0; k < prefix; ++k) {
+            std::vector<std::uint32_t>& list = postings[t[k]];
+            partners.insert(partners.end(), list.begin(), list.end());
+            list.push_back(static_cast<std::uint32_t>(j));
+        }
+        std::sort(partners.begin(), partners.end());
+        partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+        for (std::uint32_t i : partners)
+            pairs.emplace_back(i, static_cast<std::uint32_t>(j));
+    }
+    return pairs;
+}
+
 } // namespace
 
 QString OptionLettersNamed(const QString& explanation) {
@@ -192,32 +244,44 @@ std::vector<BankError> ContentWarnings(const BankModel& model) {
                2.0 * double(std::min(a.size(), b.size())) / double(a.size() + b.size()) >=
                    kNearDuplicateSimilarity;
     };
-    for (std::size_t j = 0; j < texts.size(); ++j)
-        for (std::size_t i = 0; i < j; ++i) {
-            const Text& a = texts[i];
-            const Text& b = texts[j];
-            const bool stems = mayReach(a.stem, b.stem), wholes = mayReach(a.whole, b.whole);
-            if (!stems && !wholes) continue;
-            if (!meet(*a.q, *b.q)) continue;
-            if (!a.q->mediaName.isEmpty() && !b.q->mediaName.isEmpty() &&
-                a.q->mediaName.compare(b.q->mediaName, Qt::CaseInsensitive) != 0)
-                continue;
-            const double s =
-                std::max(stems ? Dice(a.stem, b.stem) : 0.0, wholes ? Dice(a.whole, b.whole) : 0.0);
-            if (s < kNearDuplicateSimilarity) continue;
-            // The same words with different right answers ask different facts ("最高车速" of two
-            // classes of vehicle, one generic stem over different options).
-            if (a.q->format != 1 && b.q->format != 1 && !a.right.empty() && !b.right.empty() &&
-                Dice(a.right, b.right) < kNearDuplicateSimilarity)
-                continue;
-            warnings.push_back({b.q->at.file, b.q->at.line,
-                                QStringLiteral("question %1 is nearly the same as question %2 (%3:%4, "
-                                               "similarity %5): keep one, or make them ask different things")
-                                    .arg(b.q->id)
-                                    .arg(a.q->id)
-                                    .arg(a.q->at.file)
-                                    .arg(a.q->at.line)
-                                    .arg(s, 0, 'f', 2)});
-        }
+    // Only pairs that share enough character pairs in their stems or in their whole texts are read,
+    // in the order of a reading of every pair (j after i).
+    std::vector<const std::vector<std::uint32_t>*> stems, wholes;
+    for (const Text& t : texts) {
+        stems.push_back(&t.stem);
+        wholes.push_back(&t.whole);
+    }
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs = CandidatePairs(stems);
+    const auto wholePairs = CandidatePairs(wholes);
+    pairs.insert(pairs.end(), wholePairs.begin(), wholePairs.end());
+    std::sort(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) {
+        return x.second != y.second ? x.second < y.second : x.first < y.first;
+    });
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    for (const auto& [i, j] : pairs) {
+        const Text& a = texts[i];
+        const Text& b = texts[j];
+        const bool stems = mayReach(a.stem, b.stem), wholes = mayReach(a.whole, b.whole);
+        if (!stems && !wholes) continue;
+        if (!meet(*a.q, *b.q)) continue;
+        if (!a.q->mediaName.isEmpty() && !b.q->mediaName.isEmpty() &&
+            a.q->mediaName.compare(b.q->mediaName, Qt::CaseInsensitive) != 0)
+            continue;
+        const double s = std::max(stems ? Dice(a.stem, b.stem) : 0.0, wholes ? Dice(a.whole, b.whole) : 0.0);
+        if (s < kNearDuplicateSimilarity) continue;
+        // The same words with different right answers ask different facts ("最高车速" of two
+        // classes of vehicle, one generic stem over different options).
+        if (a.q->format != 1 && b.q->format != 1 && !a.right.empty() && !b.right.empty() &&
+            Dice(a.right, b.right) < kNearDuplicateSimilarity)
+            continue;
+        warnings.push_back({b.q->at.file, b.q->at.line,
+                            QStringLiteral("question %1 is nearly the same as question %2 (%3:%4, "
+                                           "similarity %5): keep one, or make them ask different things")
+                                .arg(b.q->id)
+                                .arg(a.q->id)
+                                .arg(a.q->at.file)
+                                .arg(a.q->at.line)
+                                .arg(s, 0, 'f', 2)});
+    }
     return warnings;
 }
