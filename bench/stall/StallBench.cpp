@@ -9,6 +9,7 @@
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench_stall [--times 30] [--runs 3]
 //   taskset -c 0,1 xvfb-run -a ... build/tests/bench_stall                (two cores)
+//   ... --exam-only: the start and one exam only (the memory an exam leaves)
 //   ... --keep-bank FILE: a copy of the measured bank with its learner, for a closer
 //   look (with --runs 0 only that)
 #include "LearnerRecord.h"
@@ -169,10 +170,13 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv); // TRealProgram reads screenshots
     int times = 30, runs = 3;
     QString keepBank;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (qstrcmp(argv[i], "--times") == 0) times = std::max(1, atoi(argv[i + 1]));
-        if (qstrcmp(argv[i], "--runs") == 0) runs = std::max(0, atoi(argv[i + 1]));
-        if (qstrcmp(argv[i], "--keep-bank") == 0) keepBank = QString::fromLocal8Bit(argv[i + 1]);
+    bool examOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const bool value = i + 1 < argc;
+        if (qstrcmp(argv[i], "--exam-only") == 0) examOnly = true;
+        if (value && qstrcmp(argv[i], "--times") == 0) times = std::max(1, atoi(argv[++i]));
+        if (value && qstrcmp(argv[i], "--runs") == 0) runs = std::max(0, atoi(argv[++i]));
+        if (value && qstrcmp(argv[i], "--keep-bank") == 0) keepBank = QString::fromLocal8Bit(argv[++i]);
     }
     if (const QString why = TRealProgram::Unavailable(); !why.isEmpty()) {
         std::fprintf(stderr, "bench_stall: %s\n", qPrintable(why));
@@ -204,7 +208,7 @@ int main(int argc, char** argv) {
             p.Key(QString::fromLatin1(key));
         };
     };
-    const std::vector<TStep> steps{
+    std::vector<TStep> steps{
         {"start (idle after the window)", [](TRealProgram&) {}},
         {"顺序练习, resumed (5,000 answered)", clickAndAnswer(3, "Return")},
         {"随机练习", click(4)},
@@ -214,6 +218,7 @@ int main(int argc, char** argv) {
         {"考试记录, first (1,000 exams)", click(10)},
         {"顺序练习, fresh start", clickAndAnswer(3, "Escape")},
     };
+    if (examOnly) steps = {steps[0], steps[4]};
     std::map<std::size_t, TResult> results;
     for (int run = 0; run < runs; ++run) {
         QFile::remove(db);

@@ -158,29 +158,27 @@ CandidatePairs(const std::vector<const std::vector<std::uint32_t>*>& texts) {
         }
         return t;
     };
-    std::vector<std::vector<std::uint64_t>> tokens(texts.size());
+    // Counted first, then read again text by text: the tokens are never all held at once.
     std::unordered_map<std::uint64_t, std::uint32_t> frequency;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (texts[i]->size() < 3) continue; // never a pair (see mayReach)
-        tokens[i] = tokensOf(*texts[i]);
-        for (std::uint64_t t : tokens[i])
-            ++frequency[t];
-    }
+    for (const std::vector<std::uint32_t>* text : texts)
+        if (text->size() >= 3) // shorter ones are never a pair (see mayReach)
+            for (std::uint64_t t : tokensOf(*text))
+                ++frequency[t];
     std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> postings;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
     std::vector<std::uint32_t> partners;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> ranked;
     for (std::size_t j = 0; j < texts.size(); ++j) {
-        std::vector<std::uint64_t>& t = tokens[j];
-        if (t.empty()) continue;
-        std::sort(t.begin(), t.end(), [&frequency](std::uint64_t a, std::uint64_t b) {
-            const std::uint32_t fa = frequency[a], fb = frequency[b];
-            return fa != fb ? fa < fb : a < b;
-        });
-        const std::size_t n = t.size();
+        if (texts[j]->size() < 3) continue;
+        ranked.clear();
+        for (std::uint64_t t : tokensOf(*texts[j]))
+            ranked.emplace_back(frequency.at(t), t);
+        std::sort(ranked.begin(), ranked.end());
+        const std::size_t n = ranked.size();
         const std::size_t prefix = std::min(n, n - (3 * n) / 5 + 1);
         partners.clear();
         for (std::size_t k = 0; k < prefix; ++k) {
-            std::vector<std::uint32_t>& list = postings[t[k]];
+            std::vector<std::uint32_t>& list = postings[ranked[k].second];
             partners.insert(partners.end(), list.begin(), list.end());
             list.push_back(static_cast<std::uint32_t>(j));
         }
@@ -258,6 +256,10 @@ std::vector<BankError> ContentWarnings(const BankModel& model) {
         return x.second != y.second ? x.second < y.second : x.first < y.first;
     });
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    // The pairs found near are kept (with their similarity) in the place of the candidates, so the
+    // warnings can be made in a list of their exact size.
+    std::vector<double> similarity;
+    std::size_t kept = 0;
     for (const auto& [i, j] : pairs) {
         const Text& a = texts[i];
         const Text& b = texts[j];
@@ -274,14 +276,24 @@ std::vector<BankError> ContentWarnings(const BankModel& model) {
         if (a.q->format != 1 && b.q->format != 1 && !a.right.empty() && !b.right.empty() &&
             Dice(a.right, b.right) < kNearDuplicateSimilarity)
             continue;
-        warnings.push_back({b.q->at.file, b.q->at.line,
-                            QStringLiteral("question %1 is nearly the same as question %2 (%3:%4, "
-                                           "similarity %5): keep one, or make them ask different things")
-                                .arg(b.q->id)
-                                .arg(a.q->id)
-                                .arg(a.q->at.file)
-                                .arg(a.q->at.line)
-                                .arg(s, 0, 'f', 2)});
+        pairs[kept++] = {i, j};
+        similarity.push_back(s);
+    }
+    pairs.resize(kept);
+    pairs.shrink_to_fit();
+    warnings.reserve(warnings.size() + kept);
+    for (std::size_t k = 0; k < kept; ++k) {
+        const QuestionRecord& a = *texts[pairs[k].first].q;
+        const QuestionRecord& b = *texts[pairs[k].second].q;
+        QString message = QStringLiteral("question %1 is nearly the same as question %2 (%3:%4, "
+                                         "similarity %5): keep one, or make them ask different things")
+                              .arg(b.id)
+                              .arg(a.id)
+                              .arg(a.at.file)
+                              .arg(a.at.line)
+                              .arg(similarity[k], 0, 'f', 2);
+        message.squeeze();
+        warnings.push_back({b.at.file, b.at.line, std::move(message)});
     }
     return warnings;
 }
