@@ -21,7 +21,8 @@ const char* const kStatements[] = {
     "SubAnalysePicType text, "
     "WrongMark integer not null default 0 check (WrongMark in (0, 1)), "
     "IsSurplus integer not null default 0 check (IsSurplus in (0, 1)))",
-    "create index SubChapterFormat on Sub(ChapterID, SubFormatID)",
+    // A paper's draw per chapter and format reads this index alone (the marking columns ride along).
+    "create index SubChapterFormat on Sub(ChapterID, SubFormatID, IsSurplus, WrongMark, SubAnswer)",
     // Questions in chapter order (the index carries SubID): loading a bank in order needs no sort.
     "create index SubChapterOrder on Sub(ChapterID)",
     // What a question set marks with, in chapter and question order: a set of the bank is read from

@@ -38,10 +38,12 @@ int pick(int format, int judge, int one, int more) {
 }
 
 // One random draw of at most `count` questions. The inner query is wrapped so that its own
-// order and limit hold inside the union.
+// order and limit hold inside the union. It selects what the paper marks with (the texts are
+// fetched question by question when shown), which the index SubChapterFormat holds.
 QString drawPart(int count, int chapter, int format, int excludedUnder) {
-    return QStringLiteral("select * from (select * from Sub where ChapterID=") + num(chapter) +
-           QStringLiteral(" and SubFormatID=") + num(format) +
+    return QStringLiteral("select * from (select SubID,ChapterID,SubFormatID,SubAnswer,WrongMark from Sub "
+                          "where ChapterID=") +
+           num(chapter) + QStringLiteral(" and SubFormatID=") + num(format) +
            QStringLiteral(
                " and IsSurplus = 0 and SubID not in (select SubID from FinishedSub where ChapterID=") +
            num(excludedUnder) + QStringLiteral(") order by rnd(SubID) limit ") + num(count) +

@@ -404,6 +404,8 @@ TEST_F(ExamFlow, RetakeClearsTheAnswersInMemoryButKeepsTheDatabaseWrongMark) {
     answer(2, false);
 
     const std::vector<int> ids = paperIds();
+    ASSERT_TRUE(FetchQuestionText(dmMain->adocLocal, sub(multi))); // as the page does when it shows it
+    ASSERT_FALSE(sub(multi).AAnswer.isEmpty());
     const QString optionsBefore =
         sub(multi).AAnswer + sub(multi).BAnswer + sub(multi).CAnswer + sub(multi).DAnswer;
     RecordingBoxes boxes;
@@ -433,6 +435,7 @@ TEST_F(ExamFlow, RetakeClearsTheAnswersInMemoryButKeepsTheDatabaseWrongMark) {
     }
     // The same paper in the same order with the same options; the database keeps the mark.
     EXPECT_EQ(paperIds(), ids);
+    ASSERT_TRUE(FetchQuestionText(dmMain->adocLocal, sub(multi)));
     EXPECT_EQ(sub(multi).AAnswer + sub(multi).BAnswer + sub(multi).CAnswer + sub(multi).DAnswer,
               optionsBefore);
     EXPECT_EQ(scalar(QStringLiteral("select WrongMark from Sub where SubID=%1").arg(id)), 1);

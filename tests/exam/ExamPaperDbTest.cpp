@@ -296,7 +296,8 @@ TEST_F(ExamPaperDb, ShuffledAnswersStillNameTheRightOptionTexts) {
         ASSERT_TRUE(BuildExamPaper(t));
         ASSERT_EQ(t.QuestionCount(), 24);
         for (std::size_t i = 1; i < t.subs.size(); ++i) {
-            const TSub& sub = t.subs[i];
+            TSub& sub = t.subs[i];
+            ASSERT_TRUE(FetchQuestionText(dmMain->adocLocal, sub)); // as the page does when it shows it
             const QString stored = rightAnswer(sub.SubID, sub.SubFormatID);
             if (!sub.IsChoice()) {
                 EXPECT_TRUE(sub.AAnswer.isEmpty() && sub.DAnswer.isEmpty());
