@@ -320,18 +320,29 @@ std::vector<TExamRecord> ReadExamRecords(TLocalConnection& conn, int subject, in
             (limit > 0 ? QStringLiteral(" limit ") + n(limit) : QString());
     q.Open(conn);
     out.reserve(static_cast<std::size_t>(q.RecordCount()));
+    if (q.Eof()) return out;
+    // Columns looked up once: a learner may have a thousand exams.
+    auto at = [&q](const char* name) {
+        const int i = q.FieldIndex(QString::fromLatin1(name));
+        if (i < 0) throw DbError(QStringLiteral("field %1 not found").arg(QLatin1String(name)));
+        return i;
+    };
+    const int id = at("ExamID"), taken = at("Taken"), subjectID = at("SubjectID"),
+              carType = at("CarTypeSubID"), area = at("AreaSubID"), score = at("Score"),
+              passed = at("Passed"), used = at("SecondsUsed"), unanswered = at("Unanswered"),
+              timedOut = at("TimedOut");
     for (; !q.Eof(); q.Next()) {
         TExamRecord x;
-        x.id = q.FieldByName(QStringLiteral("ExamID")).AsInteger();
-        x.taken = readStamp(q.FieldByName(QStringLiteral("Taken")).AsString());
-        x.subject = q.FieldByName(QStringLiteral("SubjectID")).AsInteger();
-        x.carType = q.FieldByName(QStringLiteral("CarTypeSubID")).AsInteger();
-        x.area = q.FieldByName(QStringLiteral("AreaSubID")).AsInteger();
-        x.score = q.FieldByName(QStringLiteral("Score")).AsInteger();
-        x.passed = q.FieldByName(QStringLiteral("Passed")).AsBoolean();
-        x.secondsUsed = q.FieldByName(QStringLiteral("SecondsUsed")).AsInteger();
-        x.unanswered = q.FieldByName(QStringLiteral("Unanswered")).AsInteger();
-        x.timedOut = q.FieldByName(QStringLiteral("TimedOut")).AsBoolean();
+        x.id = q.FieldAt(id).AsInteger();
+        x.taken = readStamp(q.FieldAt(taken).AsString());
+        x.subject = q.FieldAt(subjectID).AsInteger();
+        x.carType = q.FieldAt(carType).AsInteger();
+        x.area = q.FieldAt(area).AsInteger();
+        x.score = q.FieldAt(score).AsInteger();
+        x.passed = q.FieldAt(passed).AsBoolean();
+        x.secondsUsed = q.FieldAt(used).AsInteger();
+        x.unanswered = q.FieldAt(unanswered).AsInteger();
+        x.timedOut = q.FieldAt(timedOut).AsBoolean();
         out.push_back(x);
     }
     std::reverse(out.begin(), out.end());
