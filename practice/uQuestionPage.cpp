@@ -2,6 +2,7 @@
 #include "uQuestionPage.h"
 
 #include "PauseInputHolder.h"
+#include "ReadAloud.h"
 
 #include "KeyRules.h"
 #include "MovieView.h"
@@ -82,6 +83,7 @@ TQuestionPage::TQuestionPage(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(0);
     buildUpper();
     buildLower();
+    readAloud_ = new TReadAloud(this);
     layout->addWidget(pnlMain1);
     layout->addWidget(pnlMain2, 1);
     sgSubList->SetSource(&Subs, [this] { return ExamState() == TExamState::Running; });
@@ -323,7 +325,7 @@ bool TQuestionPage::FormKeyUp(int vk) {
     if (!isVisible()) return false;
     switch (KeyRuleFor(vk, btnB->text(), btnC->text(), AnswerKeys)) {
     case TKeyAction::None:
-        return false;
+        return readAloud_->KeyUp(vk);
     case TKeyAction::Last:
         clickIfUsable(btnLast, false);
         break;

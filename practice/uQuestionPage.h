@@ -37,6 +37,7 @@ class TPathBar;
 class TPauseInputHolder;
 class TPictureBox;
 class TPlanBar;
+class TReadAloud;
 class TSubGrid;
 
 enum class TExamState { Practice, Running, HandedIn };
@@ -186,6 +187,8 @@ public:
     bool WrongOnly() const;
     void btnWrongOnlyClick();
     void btnWrongToBookClick();
+    // The question read aloud (our own addition: the 朗读 button, its key and options).
+    TReadAloud* ReadAloud() const { return readAloud_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -214,4 +217,5 @@ private:
     std::unique_ptr<TPracticeSession> session_; // the set's: its answers' road to the database
     int markerStyle_ = 0;                       // 1 single-choice letters, 2 check boxes
     TPauseInputHolder* input_ = nullptr;        // holds input during the pause, feeds FormKeyUp
+    TReadAloud* readAloud_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "LearnerRecord.h"
 #include "MovieView.h"
 #include "PictureBox.h"
+#include "ReadAloud.h"
 #include "uPackClient.h"
 #include "uPlanBar.h"
 #include "uQuestionPage.h"
@@ -178,6 +179,7 @@ void TQuestionPage::ShowQuestion(int n) {
     btnLast->setEnabled(WrongOnly() ? StepToWrong(Subs, n, -1) > 0 : nav.lastEnabled);
     btnNext->setEnabled(WrongOnly() ? StepToWrong(Subs, n, +1) > 0 : nav.nextEnabled);
     UpdateExplanation();
+    if (readAloud_) readAloud_->QuestionShown();
 }
 
 void TQuestionPage::showNoQuestion() {
@@ -195,6 +197,7 @@ void TQuestionPage::showNoQuestion() {
     lblMyAnswer1->clear();
     lblSubResultMark->clear();
     pbPlan->SetPartsComplete(0);
+    if (readAloud_) readAloud_->QuestionShown();
 }
 
 void TQuestionPage::ClearQuestionSet() {
@@ -216,6 +219,7 @@ void TQuestionPage::SetModeButtons(const QString& mode) {
     btnWrongOnly->setChecked(false);
     btnWrongOnly->hide();
     btnWrongToBook->hide();
+    if (readAloud_) readAloud_->UpdateState();
 }
 
 void TQuestionPage::setRightAnswerLabelsShown(bool shown) {
