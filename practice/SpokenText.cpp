@@ -24,7 +24,7 @@ QString Narrowed(const QString& text) {
     for (QChar& c : s) {
         const char16_t u = c.unicode();
         if ((u >= 0xFF10 && u <= 0xFF19) || (u >= 0xFF21 && u <= 0xFF3A) || (u >= 0xFF41 && u <= 0xFF5A) ||
-            u == 0xFF05 || u == 0xFF0B || u == 0xFF0D || u == 0xFF0E || u == 0xFF0F || u == 0xFF1A ||
+            u == 0xFF05 || u == 0xFF0B || u == 0xFF0D || u == 0xFF0E || u == 0xFF0F ||
             (u >= 0xFF1C && u <= 0xFF1E))
             c = QChar(char16_t(u - 0xFEE0));
     }
@@ -200,8 +200,9 @@ private:
             return;
         }
         // A clock time: 8:05 → 八点零五分.
-        if (decimals.isEmpty() && rest.size() >= 3 && rest[0] == u':' && IsDigit(rest[1]) &&
-            IsDigit(rest[2]) && (rest.size() == 3 || !IsDigit(rest[3])) && intDigits.size() <= 2) {
+        if (decimals.isEmpty() && rest.size() >= 3 && (rest[0] == u':' || rest[0] == u'：') &&
+            IsDigit(rest[1]) && IsDigit(rest[2]) && (rest.size() == 3 || !IsDigit(rest[3])) &&
+            intDigits.size() <= 2) {
             out_ += ChineseNumber(intDigits) + QStringLiteral("点");
             const QString minutes = rest.mid(1, 2).toString();
             if (minutes != u"00")
