@@ -67,8 +67,9 @@ TEspeak& Espeak() {
             s.problem = QStringLiteral("没有普通话语音（软件包 espeak-ng-data）");
             return s;
         }
-        // A little slower than the default: many learners read slowly.
-        s.setParameter(espeakRATE, 150, 0);
+        // About 3.5 characters a second: clear for learners who read slowly, yet not dragging
+        // (the voice's default says under 3).
+        s.setParameter(espeakRATE, 225, 0);
         return s;
     }();
     return e;
