@@ -2,13 +2,17 @@
 
 #include <alsa/asoundlib.h>
 #include <espeak-ng/speak_lib.h>
+#include <speech-dispatcher/libspeechd.h>
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMetaObject>
 
+#include <atomic>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <set>
 
 namespace {
 
@@ -113,6 +117,85 @@ struct TAlsa {
         }();
         return loaded;
     }
+};
+
+// The desktop's speech service (speech-dispatcher), used instead of our own synthesiser when it
+// runs: the learner's voice and sound settings then apply. Never started by us (no autospawn).
+class TDispatcher {
+public:
+    // The connection, opened on the first call (reader's thread); null when the service does not run.
+    static TDispatcher* Connect() {
+        static TDispatcher* const d = []() -> TDispatcher* {
+            void* lib = dlopen("libspeechd.so.2", RTLD_NOW | RTLD_LOCAL);
+            if (!lib) return nullptr;
+            static TDispatcher t;
+            bool ok = true;
+            auto bind = [&](auto& fn, const char* name) {
+                fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+                ok = ok && fn;
+            };
+            bind(t.open_, "spd_open2");
+            bind(t.say_, "spd_say");
+            bind(t.cancel_, "spd_cancel");
+            bind(t.setLanguage_, "spd_set_language");
+            bind(t.notify_, "spd_set_notification_on");
+            if (!ok) return nullptr;
+            char* error = nullptr;
+            t.conn_ = t.open_("karvello", "reading", nullptr, SPD_MODE_THREADED, nullptr, 0, &error);
+            std::free(error);
+            if (!t.conn_) return nullptr;
+            g_forCallbacks = &t;
+            t.conn_->callback_end = &Ended;
+            t.conn_->callback_cancel = &Ended;
+            if (t.notify_(t.conn_, SPD_END) != 0 || t.notify_(t.conn_, SPD_CANCEL) != 0 ||
+                t.setLanguage_(t.conn_, "zh") != 0)
+                return nullptr; // the connection stays open: its thread may still be running
+            return &t;
+        }();
+        return d;
+    }
+
+    // Queues `text`; its message number, or -1 when the service refused it.
+    int Say(const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        return say_(conn_, SPD_TEXT, utf8.constData());
+    }
+    void Cancel() { cancel_(conn_); }
+    // Until message `id` has ended (true) or `stillWanted` says false (false), checking every 20 ms.
+    bool WaitEnded(int id, const std::function<bool()>& stillWanted) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (ended_.count(id)) {
+                ended_.erase(id);
+                return true;
+            }
+            if (!stillWanted()) return false;
+            wake_.wait_for(lock, std::chrono::milliseconds(20));
+        }
+    }
+
+private:
+    // On the service connection's own thread.
+    static void Ended(size_t msgId, size_t, SPDNotificationType) {
+        TDispatcher* d = g_forCallbacks.load();
+        if (!d) return;
+        {
+            std::lock_guard lock(d->mutex_);
+            d->ended_.insert(static_cast<int>(msgId));
+        }
+        d->wake_.notify_all();
+    }
+
+    decltype(&spd_open2) open_ = nullptr;
+    decltype(&spd_say) say_ = nullptr;
+    decltype(&spd_cancel) cancel_ = nullptr;
+    decltype(&spd_set_language) setLanguage_ = nullptr;
+    decltype(&spd_set_notification_on) notify_ = nullptr;
+    SPDConnection* conn_ = nullptr;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::set<int> ended_;
+    static inline std::atomic<TDispatcher*> g_forCallbacks{nullptr};
 };
 
 void AppendToLog(const QString& line) {
@@ -245,7 +328,7 @@ void TSpeechEngine::run() {
         }
         if (!prepared) {
             prepared = true;
-            const QString problem = SpeechSynthesizerProblem();
+            const QString problem = TDispatcher::Connect() ? QString() : SpeechSynthesizerProblem();
             QMetaObject::invokeMethod(
                 this, [this, problem] { emit Ready(problem.isEmpty(), problem); }, Qt::QueuedConnection);
         }
@@ -253,7 +336,36 @@ void TSpeechEngine::run() {
     }
 }
 
+void TSpeechEngine::finish(int id, bool completed, const QString& problem, qint64 ms) {
+    AppendToLog(QStringLiteral("end %1 %2 %3ms")
+                    .arg(id)
+                    .arg(completed ? QStringLiteral("completed") : QStringLiteral("stopped"))
+                    .arg(ms));
+    QMetaObject::invokeMethod(
+        this,
+        [this, id, completed, problem] {
+            if (current_ == id) current_ = 0;
+            emit Finished(id, completed, problem);
+        },
+        Qt::QueuedConnection);
+}
+
+bool TSpeechEngine::readByDispatcher(const TRequest& request, unsigned long generation) {
+    TDispatcher* d = TDispatcher::Connect();
+    if (!d) return false;
+    const int message = d->Say(request.text);
+    if (message < 0) return false; // our own synthesiser then
+    AppendToLog(QStringLiteral("read %1 %2").arg(request.id).arg(request.text));
+    QElapsedTimer clock;
+    clock.start();
+    const bool completed = d->WaitEnded(message, [&] { return current(generation); });
+    if (!completed) d->Cancel();
+    finish(request.id, completed, QString(), clock.elapsed());
+    return true;
+}
+
 void TSpeechEngine::read(const TRequest& request, unsigned long generation) {
+    if (readByDispatcher(request, generation)) return;
     QString problem = SpeechSynthesizerProblem();
     const TAlsa* alsa = problem.isEmpty() ? TAlsa::Load() : nullptr;
     if (problem.isEmpty() && !alsa) problem = QStringLiteral("未安装声音库（libasound2）");
@@ -318,16 +430,5 @@ void TSpeechEngine::read(const TRequest& request, unsigned long generation) {
         alsa->close(pcm);
         if (failed && problem.isEmpty()) problem = QStringLiteral("声音输出设备出错");
     }
-    AppendToLog(QStringLiteral("end %1 %2 %3ms")
-                    .arg(request.id)
-                    .arg(completed ? QStringLiteral("completed") : QStringLiteral("stopped"))
-                    .arg(clock.elapsed()));
-    const int id = request.id;
-    QMetaObject::invokeMethod(
-        this,
-        [this, id, completed, problem] {
-            if (current_ == id) current_ = 0;
-            emit Finished(id, completed, problem);
-        },
-        Qt::QueuedConnection);
+    finish(request.id, completed, problem, clock.elapsed());
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Reading aloud: the speech synthesiser (espeak-ng with its Mandarin voice) and the sound output
-// (ALSA), both opened with dlopen on first use, so that a start never loads them and a system
+// Reading aloud: the desktop's speech service (speech-dispatcher) where it runs, otherwise our own
+// speech synthesiser (espeak-ng with its Mandarin voice) and sound output (ALSA); all are opened
+// with dlopen on first use, so that a start never loads them and a system
 // without them still runs (the reader then says why it cannot read). Synthesis and playback run on
 // a worker thread of their own; the window only hands a text over and hears back when it ends.
 //
@@ -61,6 +62,8 @@ private:
     };
     void run();
     void read(const TRequest& request, unsigned long generation);
+    bool readByDispatcher(const TRequest& request, unsigned long generation);
+    void finish(int id, bool completed, const QString& problem, qint64 ms);
     bool current(unsigned long generation);
     bool waitUntil(unsigned long generation, std::chrono::steady_clock::time_point when);
 

@@ -1,7 +1,7 @@
 // The question read aloud: how fast the synthesiser is against the length of what it says, and
 // the window's longest stall while questions are read, moved through and answered, against the
 // same run with nothing read. Sound goes to ALSA's null device unless KARVELLO_AUDIO_DEVICE says
-// otherwise.
+// otherwise, through our own synthesiser unless SPEECHD_ADDRESS names a speech service.
 //   bench_read_aloud [moves]      (default 40 moves, 200 ms apart, per run)
 #include "BankBuilder.h"
 #include "Deployment.h"
@@ -114,6 +114,9 @@ TStalls Run(TQuestionPage& page, bool read, int moves) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!qEnvironmentVariableIsSet("KARVELLO_AUDIO_DEVICE")) qputenv("KARVELLO_AUDIO_DEVICE", "null");
+    // Our own synthesiser and sound output, not the desktop's speech service.
+    if (!qEnvironmentVariableIsSet("SPEECHD_ADDRESS"))
+        qputenv("SPEECHD_ADDRESS", "unix_socket:/nonexistent/speechd.sock");
     QTemporaryDir learner;
     qputenv("KARVELLO_DATA_DIR", QFile::encodeName(learner.path()));
     QApplication app(argc, argv);
