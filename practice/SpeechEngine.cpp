@@ -161,15 +161,17 @@ public:
         return say_(conn_, SPD_TEXT, utf8.constData());
     }
     void Cancel() { cancel_(conn_); }
-    // Until message `id` has ended (true) or `stillWanted` says false (false), checking every 20 ms.
-    bool WaitEnded(int id, const std::function<bool()>& stillWanted) {
+    // Until message `id` has ended (true), or `stillWanted` says false or `deadline` passes
+    // (false), checking every 20 ms.
+    bool WaitEnded(int id, std::chrono::steady_clock::time_point deadline,
+                   const std::function<bool()>& stillWanted) {
         std::unique_lock lock(mutex_);
         for (;;) {
             if (ended_.count(id)) {
                 ended_.erase(id);
                 return true;
             }
-            if (!stillWanted()) return false;
+            if (!stillWanted() || std::chrono::steady_clock::now() > deadline) return false;
             wake_.wait_for(lock, std::chrono::milliseconds(20));
         }
     }
@@ -358,9 +360,14 @@ bool TSpeechEngine::readByDispatcher(const TRequest& request, unsigned long gene
     AppendToLog(QStringLiteral("read %1 %2").arg(request.id).arg(request.text));
     QElapsedTimer clock;
     clock.start();
-    const bool completed = d->WaitEnded(message, [&] { return current(generation); });
+    // A service that stops answering (ended meanwhile) must not keep the reading on for good: no
+    // text takes more than a second a character.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10) +
+                          std::chrono::seconds(request.text.size());
+    const bool completed = d->WaitEnded(message, deadline, [&] { return current(generation); });
+    const bool answered = completed || !current(generation);
     if (!completed) d->Cancel();
-    finish(request.id, completed, QString(), clock.elapsed());
+    finish(request.id, completed, answered ? QString() : QStringLiteral("语音服务没有回应"), clock.elapsed());
     return true;
 }
 
