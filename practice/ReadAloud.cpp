@@ -82,6 +82,11 @@ TReadAloud::TReadAloud(TQuestionPage* page) : QObject(page), page_(page) {
 
     btnReadAnalyse = MakeReadButton(page->tsAnalyse, "btnReadAnalyse", QStringLiteral("朗读解析"));
     btnReadAnalyse->setFixedSize(90, 30);
+    // The look of the buttons above it.
+    btnReadAnalyse->setStyleSheet(QStringLiteral(
+        "QPushButton { background: #F0FBFF; border: 1px solid #A9C4E2; border-radius: 3px; color: black; }"
+        "QPushButton:hover { background: #DCEEFF; border-color: #6E9FD6; }"
+        "QPushButton:disabled { color: #A0A0A0; border-color: #D0D8E0; }"));
     if (auto* row = qobject_cast<QBoxLayout*>(page->tsAnalyse->layout()))
         row->addWidget(btnReadAnalyse, 0, Qt::AlignTop);
     connect(btnReadAnalyse, &QPushButton::clicked, this, &TReadAloud::btnReadAnalyseClick);
