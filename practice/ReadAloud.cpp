@@ -99,11 +99,15 @@ TReadAloud::~TReadAloud() = default;
 
 bool TReadAloud::eventFilter(QObject* watched, QEvent* event) {
     if (watched == page_) {
-        if (event->type() == QEvent::Show && !prepared_) {
-            // First use: the settings and the synthesiser, the latter on the reader's thread.
-            prepared_ = true;
-            readSettings();
-            engine_->Prepare();
+        if (event->type() == QEvent::Show) {
+            if (!prepared_) {
+                // First use: the settings and the synthesiser, the latter on the reader's thread.
+                prepared_ = true;
+                readSettings();
+                engine_->Prepare();
+            }
+            // The question appears with the page (a set is loaded before the page shows).
+            if (cbAutoRead->isChecked() && !Reading()) speak(TWhat::Question);
         } else if (event->type() == QEvent::Hide) {
             stop();
         }

@@ -126,6 +126,12 @@ TEST_F(ReadAloudTest, AutoReadReadsEachNewQuestionAndIsKept) {
     EXPECT_TRUE(reader->LastText().startsWith(QStringLiteral("第三题")));
     EXPECT_TRUE(reader->Reading());
 
+    // Out of sight and back: the question on the page is read as it appears again.
+    page->hide();
+    EXPECT_FALSE(reader->Reading());
+    page->show();
+    EXPECT_TRUE(reader->Reading());
+
     // A page made afterwards reads the option back from the settings file.
     page.reset();
     TQuestionPage again;
