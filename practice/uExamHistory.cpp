@@ -1,10 +1,12 @@
 #include "uExamHistory.h"
 
 #include "ExamScore.h"
+#include "MemoryRecord.h"
 #include "uDataModule.h"
 #include "uProc.h"
 #include "uRecordLabel.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,6 +43,11 @@ TExamHistoryPage::TExamHistoryPage(QWidget* parent) : QWidget(parent) {
     lblSummary = MakeRecordLabel(this, "lblHistorySummary", 14, false);
     lblSummary->setTextFormat(Qt::RichText);
     page->addWidget(lblSummary);
+    lblForecast = MakeRecordLabel(this, "lblPassForecast", 13, false);
+    lblForecast->setTextFormat(Qt::RichText);
+    lblForecast->setWordWrap(true);
+    lblForecast->setAccessibleName(QStringLiteral("预测通过率"));
+    page->addWidget(lblForecast);
     lblEmpty = MakeRecordLabel(this, "lblHistoryEmpty", 16, false);
     lblEmpty->setAlignment(Qt::AlignCenter);
     lblEmpty->setWordWrap(true);
@@ -106,6 +113,8 @@ void TExamHistoryPage::Reload() {
     if (dmMain) {
         try {
             v = ReadHistoryView(dmMain->adocLocal, TDriverInfo.SubSubID);
+            v.forecast =
+                ReadPassForecast(dmMain->adocLocal, SelectedBank(), QDateTime::currentSecsSinceEpoch());
         } catch (const std::exception&) {
             v = {};
         }
@@ -116,6 +125,7 @@ void TExamHistoryPage::Reload() {
 void TExamHistoryPage::ShowHistory(const THistoryView& v) {
     lblTitle->setText(QStringLiteral("考试记录　【") + SubjectText(TDriverInfo.SubSubID) +
                       QStringLiteral("】"));
+    lblForecast->setText(PassForecastText(v.forecast));
     const bool empty = v.exams.empty();
     lblEmpty->setVisible(empty);
     content->setVisible(!empty);
