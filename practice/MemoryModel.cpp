@@ -52,9 +52,13 @@ double Retrievability(const TMemoryState& s, qint64 now) {
 }
 
 TMemoryState NextMemoryState(TMemoryState s, bool known, qint64 now, double guess) {
+    guess = std::clamp(guess, 0.0, 0.99);
     if (!s.Seen()) {
-        s.difficulty = known ? kFirstDifficultyKnown : kFirstDifficultyNotKnown;
-        s.stability = known ? kFirstStabilityKnown : kFirstStabilityNotKnown;
+        // A right first answer may be a lucky guess: it counts as recalled only as far as it
+        // is more likely than a guess.
+        const double w = known ? 1 - guess : 0;
+        s.difficulty = w * kFirstDifficultyKnown + (1 - w) * kFirstDifficultyNotKnown;
+        s.stability = w * kFirstStabilityKnown + (1 - w) * kFirstStabilityNotKnown;
         s.firstKnown = known;
         s.reviews = 1;
         s.lastReview = now;
@@ -63,19 +67,20 @@ TMemoryState NextMemoryState(TMemoryState s, bool known, qint64 now, double gues
     const double r = Retrievability(s, now);
     s.foreseenSum += guess + (1 - guess) * r;
     ++s.laterReviews;
-    if (known) {
+    // How likely the answer was really recalled: a wrong one never; a right one unless guessed.
+    const double w = known ? r / (r + (1 - r) * guess) : 0;
+    const double grown =
+        s.stability * (1 + std::exp(kGrowthA) * (11 - s.difficulty) * std::pow(s.stability, -kGrowthB) *
+                               (std::exp(kGrowthC * (1 - r)) - 1));
+    const double lapsed =
+        std::min(s.stability, kLapseF * std::pow(s.difficulty, -kLapseG) *
+                                  (std::pow(s.stability + 1, kLapseH) - 1) * std::exp(kLapseK * (1 - r)));
+    s.stability = w * grown + (1 - w) * lapsed;
+    s.difficulty += -w * kDifficultyDownKnown + (1 - w) * kDifficultyUpNotKnown;
+    if (known)
         ++s.laterKnown;
-        const double growth = std::exp(kGrowthA) * (11 - s.difficulty) * std::pow(s.stability, -kGrowthB) *
-                              (std::exp(kGrowthC * (1 - r)) - 1);
-        s.stability *= 1 + growth;
-        s.difficulty -= kDifficultyDownKnown;
-    } else {
+    else
         ++s.lapses;
-        const double after = kLapseF * std::pow(s.difficulty, -kLapseG) *
-                             (std::pow(s.stability + 1, kLapseH) - 1) * std::exp(kLapseK * (1 - r));
-        s.stability = std::min(s.stability, after);
-        s.difficulty += kDifficultyUpNotKnown;
-    }
     s.difficulty += kDifficultyReversion * (kFirstDifficultyKnown - s.difficulty);
     s.difficulty = std::clamp(s.difficulty, 1.0, 10.0);
     s.stability = std::clamp(s.stability, kMinStability, kMaxStability);
@@ -85,6 +90,7 @@ TMemoryState NextMemoryState(TMemoryState s, bool known, qint64 now, double gues
     return s;
 }
 
-qint64 DueAt(const TMemoryState& s) {
-    return s.lastReview + static_cast<qint64>(std::llround(s.stability * kDay));
+qint64 DueAt(const TMemoryState& s, double recall) {
+    recall = std::clamp(recall, 0.01, 0.999);
+    return s.lastReview + static_cast<qint64>(std::llround(9 * s.stability * (1 / recall - 1) * kDay));
 }

@@ -34,7 +34,5 @@ double Retrievability(const TMemoryState& s, qint64 now);
 // The state after an answer given `now`: `known` when right without the right answer shown.
 // `guess` is the question's GuessChance, used only for the forecast record.
 TMemoryState NextMemoryState(TMemoryState s, bool known, qint64 now, double guess);
-// When recall falls below 90 %: the time the question is due again.
-qint64 DueAt(const TMemoryState& s);
-// Recall of 90 %: what the smart practice keeps every question above.
-inline constexpr double kTargetRecall = 0.9;
+// When recall falls to `recall` (90 % after `stability` days).
+qint64 DueAt(const TMemoryState& s, double recall = 0.9);

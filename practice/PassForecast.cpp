@@ -29,6 +29,8 @@ constexpr double kShiftPrior = 40;
 // A first answer is taken as right this often before any is seen (beyond guessing).
 constexpr double kFirstKnownPrior = 0.3;
 constexpr double kFirstPriorWeight = 3;
+// How far the learner's recall may be off the model's after calibration (log-odds, one deviation).
+constexpr double kModelSpread = 0.4;
 
 } // namespace
 
@@ -91,15 +93,23 @@ TLearnerCalibration Calibrate(const TPaperLayout& layout, const std::vector<TMem
         const double expected = (foreseen + 0.5) / (later + 1.0);
         c.recallShift = (logit(observed) - logit(expected)) * later / (later + kShiftPrior);
     }
+    c.spread = std::sqrt(kModelSpread * kModelSpread + 4.0 / (later + 10.0));
     return c;
 }
 
-double RightChance(const TMemoryState& s, int format, qint64 now, const TLearnerCalibration& c) {
+double CalibratedRecall(const TMemoryState& s, qint64 now, const TLearnerCalibration& c, double offset) {
+    return logistic(logit(Retrievability(s, now)) + c.recallShift + offset);
+}
+
+double RightChance(const TMemoryState& s, int format, qint64 now, const TLearnerCalibration& c,
+                   double offset) {
     const int f = formatIndex(format);
-    if (!s.Seen()) return c.firstRight[f];
     const double g = GuessChance(f);
-    const double r = logistic(logit(Retrievability(s, now)) + c.recallShift);
-    return g + (1 - g) * r;
+    if (!s.Seen()) {
+        if (offset == 0) return c.firstRight[f];
+        return g + (1 - g) * logistic(logit((c.firstRight[f] - g) / (1 - g)) + offset);
+    }
+    return g + (1 - g) * CalibratedRecall(s, now, c, offset);
 }
 
 std::vector<double> DrawMeans(const TPaperLayout& layout, const std::vector<double>& chance) {
@@ -114,27 +124,53 @@ std::vector<double> DrawMeans(const TPaperLayout& layout, const std::vector<doub
     return means;
 }
 
-double PassChanceOfDraws(const TPaperLayout& layout, const std::vector<double>& meanChance) {
+double PassChanceOfSlots(const std::vector<double>& slotChance, int points) {
     // The distribution of right answers, one question of the paper at a time.
-    const int picks = layout.PickCount();
-    std::vector<double> dist(static_cast<std::size_t>(picks) + 1, 0.0);
+    std::vector<double> dist(slotChance.size() + 1, 0.0);
     dist[0] = 1;
-    int filled = 0;
-    for (std::size_t k = 0; k < layout.groups.size(); ++k) {
-        const double p = std::clamp(meanChance[k], 0.0, 1.0);
-        for (int n = 0; n < layout.groups[k].picks; ++n) {
-            ++filled;
-            for (int r = filled; r >= 1; --r)
-                dist[static_cast<std::size_t>(r)] =
-                    dist[static_cast<std::size_t>(r)] * (1 - p) + dist[static_cast<std::size_t>(r - 1)] * p;
-            dist[0] *= 1 - p;
+    for (std::size_t n = 0; n < slotChance.size(); ++n) {
+        const double p = std::clamp(slotChance[n], 0.0, 1.0);
+        for (std::size_t r = n + 1; r >= 1; --r)
+            dist[r] = dist[r] * (1 - p) + dist[r - 1] * p;
+        dist[0] *= 1 - p;
+    }
+    const auto need = static_cast<std::size_t>((kExamPassMark + points - 1) / std::max(1, points));
+    double pass = 0;
+    for (std::size_t r = need; r < dist.size(); ++r)
+        pass += dist[r];
+    return std::clamp(pass, 0.0, 1.0);
+}
+
+double PassChanceOfDraws(const TPaperLayout& layout, const std::vector<double>& meanChance) {
+    std::vector<double> drawn;
+    drawn.reserve(static_cast<std::size_t>(layout.PickCount()));
+    for (std::size_t k = 0; k < layout.groups.size(); ++k)
+        drawn.insert(drawn.end(), static_cast<std::size_t>(layout.groups[k].picks), meanChance[k]);
+    return PassChanceOfSlots(drawn, layout.points);
+}
+
+std::vector<double> DrawStrata(const TPaperLayout& layout, const std::vector<double>& chance) {
+    std::vector<double> drawn;
+    drawn.reserve(static_cast<std::size_t>(layout.PickCount()));
+    std::vector<double> p;
+    for (const TPaperGroup& g : layout.groups) {
+        p.clear();
+        for (int q : g.questions)
+            p.push_back(chance[static_cast<std::size_t>(q)]);
+        std::sort(p.begin(), p.end());
+        // Equal shares of the sorted chances, one per question drawn: a draw without
+        // replacement spreads over the group as such strata do.
+        const double m = static_cast<double>(p.size());
+        for (int k = 0; k < g.picks; ++k) {
+            const double from = m * k / g.picks, to = m * (k + 1) / g.picks;
+            double sum = 0;
+            for (auto i = static_cast<std::size_t>(from); i < p.size() && static_cast<double>(i) < to; ++i)
+                sum += p[i] * (std::min<double>(to, static_cast<double>(i + 1)) -
+                               std::max<double>(from, static_cast<double>(i)));
+            drawn.push_back(sum / (to - from));
         }
     }
-    const int need = (kExamPassMark + layout.points - 1) / layout.points;
-    double pass = 0;
-    for (int r = need; r <= picks; ++r)
-        pass += dist[static_cast<std::size_t>(r)];
-    return std::clamp(pass, 0.0, 1.0);
+    return drawn;
 }
 
 namespace {
@@ -185,19 +221,40 @@ int practiceNeeded(const TPaperLayout& l, const std::vector<double>& chance, dou
 
 } // namespace
 
-TPassForecast ForecastPass(const TPaperLayout& layout, const std::vector<TMemoryState>& states, qint64 now) {
+TPassForecast ForecastPass(const TPaperLayout& layout, const std::vector<TMemoryState>& states, qint64 now,
+                           bool estimatePractice) {
     TPassForecast f;
     const TLearnerCalibration c = Calibrate(layout, states);
     f.answers = c.answers;
     f.enough = c.answers >= kForecastMinAnswers && layout.PickCount() > 0;
     if (!f.enough) return f;
-    std::vector<double> chance(layout.questions.size());
-    for (std::size_t i = 0; i < chance.size(); ++i)
-        chance[i] =
-            RightChance(i < states.size() ? states[i] : TMemoryState{}, layout.questions[i].format, now, c);
+    auto chances = [&](double offset) {
+        std::vector<double> chance(layout.questions.size());
+        for (std::size_t i = 0; i < chance.size(); ++i)
+            chance[i] = RightChance(i < states.size() ? states[i] : TMemoryState{},
+                                    layout.questions[i].format, now, c, offset);
+        return chance;
+    };
+    const std::vector<double> chance = chances(0);
     const std::vector<double> means = DrawMeans(layout, chance);
     f.expectedScore = expectedScore(layout, means);
-    f.passChance = PassChanceOfDraws(layout, means);
+    // The chance of passing over what the learner's recall may really be: the calibration's shift
+    // off by a normal error of `spread` (Gauss-Hermite, five points).
+    const double nodes[] = {0, 0.958572464613819, -0.958572464613819, 2.02018287045609, -2.02018287045609};
+    const double weights[] = {0.945308720482942, 0.393619323152241, 0.393619323152241, 0.0199532420590459,
+                              0.0199532420590459};
+    f.passChance = 0;
+    std::vector<double> varied(chance.size());
+    for (int k = 0; k < 5; ++k) {
+        const double offset = std::sqrt(2.0) * c.spread * nodes[k];
+        for (std::size_t i = 0; i < chance.size(); ++i)
+            varied[i] = k == 0 ? chance[i]
+                               : RightChance(i < states.size() ? states[i] : TMemoryState{},
+                                             layout.questions[i].format, now, c, offset);
+        f.passChance +=
+            weights[k] / std::sqrt(M_PI) * PassChanceOfSlots(DrawStrata(layout, varied), layout.points);
+    }
+    f.passChance = std::clamp(f.passChance, 0.0, 1.0);
     std::map<int, double> lost;
     for (std::size_t k = 0; k < layout.groups.size(); ++k)
         lost[layout.groups[k].chapterID] += layout.groups[k].picks * (1 - means[k]) * layout.points;
@@ -211,7 +268,7 @@ TPassForecast ForecastPass(const TPaperLayout& layout, const std::vector<TMemory
     std::stable_sort(f.behind.begin(), f.behind.end(),
                      [](const TChapterShortfall& a, const TChapterShortfall& b) { return a.lost > b.lost; });
     if (f.behind.size() > 3) f.behind.resize(3);
-    f.practiceNeeded = practiceNeeded(layout, chance, f.passChance);
+    if (estimatePractice) f.practiceNeeded = practiceNeeded(layout, chance, f.passChance);
     return f;
 }
 
@@ -247,6 +304,9 @@ TSmartSet SmartPracticeSet(const TPaperLayout& layout, const std::vector<TMemory
         int index;
     };
     std::vector<Candidate> candidates;
+    const TLearnerCalibration c = Calibrate(layout, states);
+    // The model's recall at which the learner's own falls to the target.
+    const double dueRecall = logistic(logit(kSmartTargetRecall) - c.recallShift);
     for (std::size_t i = 0; i < layout.questions.size(); ++i) {
         const TMemoryState s = i < states.size() ? states[i] : TMemoryState{};
         const double stake = layout.weight[i] * (1 - GuessChance(layout.questions[i].format));
@@ -257,12 +317,12 @@ TSmartSet SmartPracticeSet(const TPaperLayout& layout, const std::vector<TMemory
             candidates.push_back({drawn ? 1 : 3, stake, index});
             continue;
         }
-        const double r = Retrievability(s, now);
-        if (r < kTargetRecall) {
+        const double r = CalibratedRecall(s, now, c);
+        if (r < kSmartTargetRecall) {
             ++set.due;
             candidates.push_back({drawn ? 0 : 2, stake * (1 - r) + (1 - r) * 1e-9, index});
         } else {
-            const qint64 due = DueAt(s);
+            const qint64 due = DueAt(s, dueRecall);
             if (set.nextDue == 0 || due < set.nextDue) set.nextDue = due;
         }
     }

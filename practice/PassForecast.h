@@ -47,17 +47,28 @@ TPaperLayout MakePaperLayout(std::vector<TLayoutQuestion> questions, const std::
 struct TLearnerCalibration {
     double recallShift = 0;
     double firstRight[4] = {0, 0.5, 0.25, 1.0 / 11}; // by format 1..3
+    double spread = 0;                               // how far the shift may still be off (log-odds)
     int answers = 0;
 };
 TLearnerCalibration Calibrate(const TPaperLayout& layout, const std::vector<TMemoryState>& states);
+// The learner's recall now, the model's corrected by the calibration (and `offset` more, in log-odds).
+double CalibratedRecall(const TMemoryState& s, qint64 now, const TLearnerCalibration& c, double offset = 0);
 // The chance of a right answer now (guessing included).
-double RightChance(const TMemoryState& s, int format, qint64 now, const TLearnerCalibration& c);
+double RightChance(const TMemoryState& s, int format, qint64 now, const TLearnerCalibration& c,
+                   double offset = 0);
+// The smart practice keeps the learner's recall of every question above this.
+inline constexpr double kSmartTargetRecall = 0.9;
 
 // The chance that a paper whose draws have these mean chances (parallel to layout.groups) scores at
 // least the pass mark; the questions of a draw taken as independent.
 double PassChanceOfDraws(const TPaperLayout& layout, const std::vector<double>& meanChance);
 // The chances of every question (parallel to layout.questions) averaged per draw.
 std::vector<double> DrawMeans(const TPaperLayout& layout, const std::vector<double>& chance);
+// The chances of the questions of a paper, one per question drawn: each draw's chances sorted and
+// cut into as many equal shares as it draws questions, the mean of each share.
+std::vector<double> DrawStrata(const TPaperLayout& layout, const std::vector<double>& chance);
+// The chance that a paper of questions with these chances scores at least the pass mark.
+double PassChanceOfSlots(const std::vector<double>& slotChance, int points);
 
 struct TChapterShortfall {
     int chapterID = 0;
@@ -76,7 +87,9 @@ struct TPassForecast {
     std::vector<TChapterShortfall> behind; // at most three, most points lost first
     int practiceNeeded = 0;                // answers, estimated; 0 when ready; -1 beyond what the bank gives
 };
-TPassForecast ForecastPass(const TPaperLayout& layout, const std::vector<TMemoryState>& states, qint64 now);
+// `estimatePractice` false leaves practiceNeeded at 0 (it costs a dozen passes over the bank).
+TPassForecast ForecastPass(const TPaperLayout& layout, const std::vector<TMemoryState>& states, qint64 now,
+                           bool estimatePractice = true);
 // The forecast for the learner: one line, or the reason there is none yet.
 QString PassForecastText(const TPassForecast& f);
 

@@ -34,7 +34,8 @@ TEST(Memory, FirstAnswerAndRecallOverTime) {
     EXPECT_TRUE(known.firstKnown);
     EXPECT_FALSE(notKnown.firstKnown);
     EXPECT_DOUBLE_EQ(Retrievability(known, kStart), 1);
-    EXPECT_NEAR(Retrievability(known, DueAt(known)), kTargetRecall, 1e-4);
+    EXPECT_NEAR(Retrievability(known, DueAt(known)), 0.9, 1e-4);
+    EXPECT_NEAR(Retrievability(known, DueAt(known, 0.7)), 0.7, 1e-4);
     EXPECT_LT(Retrievability(known, kStart + 30 * kDay), Retrievability(known, kStart + 3 * kDay));
     EXPECT_DOUBLE_EQ(Retrievability(known, kStart - kDay), 1) << "a clock set back is no time passed";
 }
@@ -147,7 +148,7 @@ TEST(PassForecast, SaysSoWithTooFewAnswersElseScoreChanceAndWhatHoldsItBack) {
     EXPECT_EQ(f.behind[0].name, QStringLiteral("第3章")) << "a chapter without a name is named by its number";
     EXPECT_GT(f.expectedScore, 70);
     EXPECT_LT(f.expectedScore, 90);
-    EXPECT_LT(f.passChance, 0.05);
+    EXPECT_LT(f.passChance, 0.15);
     EXPECT_GT(f.practiceNeeded, 0);
     const QString text = PassForecastText(f);
     EXPECT_TRUE(text.contains(QStringLiteral("预测通过率"))) << text.toStdString();
@@ -174,7 +175,10 @@ TEST(SmartPractice, DueByPointsAtStakeThenNeverSeenThenWhatNoPaperDraws) {
     const qint64 now = kStart + 3 * kDay;
     TSmartSet set = SmartPracticeSet(l, states, now, 50);
     EXPECT_TRUE(set.questions.empty());
-    EXPECT_EQ(set.nextDue, DueAt(states[0]));
+    // Due when the learner's recall reaches the target: not a minute before, then at once.
+    EXPECT_GT(set.nextDue, now);
+    EXPECT_TRUE(SmartPracticeSet(l, states, set.nextDue - 60, 50).questions.empty());
+    EXPECT_EQ(SmartPracticeSet(l, states, set.nextDue + 60, 50).questions.size(), 50u);
     EXPECT_TRUE(NothingDueText(set.nextDue).startsWith(QStringLiteral("今天的复习已完成")));
 
     const TMemoryState longAgo = answered({{-60, true}});
@@ -183,7 +187,7 @@ TEST(SmartPractice, DueByPointsAtStakeThenNeverSeenThenWhatNoPaperDraws) {
     states[45] = longAgo;               // chapter 3, due but never drawn
     states[6] = TMemoryState{};         // chapter 1, never seen
     states[26] = TMemoryState{};        // chapter 2, never seen
-    states[7] = answered({{-3, true}}); // chapter 1, due, recall higher than 25's but more at stake
+    states[7] = answered({{-12, true}}); // chapter 1, due, recall higher than 25's but more at stake
     set = SmartPracticeSet(l, states, now, 50);
     EXPECT_EQ(set.questions, (std::vector<int>{5, 7, 25, 6, 26, 45}));
     EXPECT_EQ(set.due, 4);
