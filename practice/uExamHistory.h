@@ -11,6 +11,7 @@
 #include <vector>
 
 class QLabel;
+class QVBoxLayout;
 class QTableWidget;
 
 // What the page shows, read from the database.
@@ -36,7 +37,7 @@ public:
 
     QLabel* lblTitle = nullptr;
     QLabel* lblSummary = nullptr;
-    QLabel* lblForecast = nullptr; // 预测通过率 of the selected bank, shown with or without exams
+    QLabel* lblPassForecast = nullptr; // 预测通过率 of the selected bank, shown with or without exams
     QLabel* lblEmpty = nullptr;
     QWidget* content = nullptr;         // chart, table and chapters; hidden while the history is empty
     std::unique_ptr<IScoreChart> chart; // made on the first history to draw
@@ -46,4 +47,5 @@ public:
 
 private:
     void makeChart();
+    QVBoxLayout* side_ = nullptr; // beside the table: the worst chapters, then the forecast
 };
