@@ -25,7 +25,7 @@ int formatIndex(int format) {
 // Recall right after practice, the next day: what an answer now is assumed to buy.
 constexpr double kRecallAfterPractice = 0.95;
 // The calibration trusts the learner's own record by this many later answers against none.
-constexpr double kShiftPrior = 40;
+constexpr double kShiftPrior = 200;
 // A first answer is taken as right this often before any is seen (beyond guessing).
 constexpr double kFirstKnownPrior = 0.3;
 constexpr double kFirstPriorWeight = 3;
