@@ -132,6 +132,7 @@ struct TSimulation {
     const std::vector<int>& practiceBank; // layout indices in chapter order
     const std::vector<TQuestionTruth>& truth;
     TBin bins[10];
+    TBin regimeBins[3][10]; // the same, per regime
     double brierSum = 0;
     long brierPapers = 0;
     static constexpr int kPapersPerCheckpoint = 10;
@@ -175,13 +176,19 @@ struct TSimulation {
             const qint64 now = static_cast<qint64>(t);
             const TPassForecast f = ForecastPass(layout, model, now, false);
             if (f.enough) {
-                TBin& b = bins[std::min(9, static_cast<int>(f.passChance * 10))];
+                const int d = std::min(9, static_cast<int>(f.passChance * 10));
+                TBin& b = bins[d];
+                TBin& rb = regimeBins[static_cast<int>(regime)][d];
                 b.predicted += f.passChance;
+                rb.predicted += f.passChance;
                 ++b.checkpoints;
+                ++rb.checkpoints;
                 for (int k = 0; k < kPapersPerCheckpoint; ++k) {
                     const bool pass = SitPaper(real, t, rnd);
                     b.papers += 1;
                     b.passed += pass;
+                    rb.papers += 1;
+                    rb.passed += pass;
                     brierSum += (f.passChance - pass) * (f.passChance - pass);
                     ++brierPapers;
                 }
@@ -354,6 +361,17 @@ int main(int argc, char** argv) {
     }
     std::printf("  largest difference %.1f points; Brier score %.4f over %ld papers\n", worst,
                 sim.brierPapers ? sim.brierSum / sim.brierPapers : 0.0, sim.brierPapers);
+    std::printf("  by regime, predicted - real per decile (points; - where fewer than 100 checkpoints):\n");
+    for (int r = 0; r < 3; ++r) {
+        std::printf("  %-24s", RegimeName(regimes[r]));
+        for (const TBin& b : sim.regimeBins[r]) {
+            if (b.checkpoints < 100)
+                std::printf("      -");
+            else
+                std::printf(" %+6.1f", 100 * b.predicted / b.checkpoints - 100.0 * b.passed / b.papers);
+        }
+        std::printf("\n");
+    }
     const bool ok = seqMedian > 0 && smartMedian <= 0.7 * seqMedian && worst <= 5;
     std::printf("\ntargets (smart at least 30 %% fewer answers, every decile within 5 points): %s\n",
                 ok ? "met" : "NOT met");
