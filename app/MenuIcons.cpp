@@ -42,6 +42,8 @@ Badge badgeFor(int index) {
         return {QColor(0xFF, 0x8A, 0x65), QColor(0xD8, 0x43, 0x15)}; // wrong-question book
     case 26:
         return {QColor(0x4D, 0xC3, 0xA0), QColor(0x16, 0x8A, 0x6A)}; // exam history
+    case 27:
+        return {QColor(0x5E, 0xC8, 0xF2), QColor(0x1C, 0x7E, 0xB8)}; // smart practice
     default:
         return {};
     }
@@ -262,6 +264,23 @@ void drawScoreChart(QPainter& p) {
         p.drawEllipse(c, 1.8, 1.8);
 }
 
+void drawRepeatClock(QPainter& p) {
+    // A clock face with a circling arrow: practice that comes back in time.
+    p.setPen(glyphPen(2.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(6.5, 6.5, 19, 19), 60 * 16, 280 * 16);
+    QPainterPath head;
+    head.moveTo(22.5, 5.5);
+    head.lineTo(21.3, 9.6);
+    head.lineTo(25.4, 10.2);
+    p.drawPath(head);
+    QPainterPath hands;
+    hands.moveTo(16, 10.5);
+    hands.lineTo(16, 16);
+    hands.lineTo(20, 18.5);
+    p.drawPath(hands);
+}
+
 } // namespace
 
 QImage DrawMenuIcon(int index, int size) {
@@ -321,6 +340,9 @@ QImage DrawMenuIcon(int index, int size) {
         break;
     case 26:
         drawScoreChart(p);
+        break;
+    case 27:
+        drawRepeatClock(p);
         break;
     default:
         break;

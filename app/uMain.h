@@ -110,6 +110,7 @@ public:
     TMenuButton* tb2b = nullptr; // 交通标志
     TMenuButton* tb2c = nullptr; // 错题本
     TMenuButton* tb2d = nullptr; // 考试记录
+    TMenuButton* tb2e = nullptr; // 智能练习
     TPanel* pnlMain = nullptr;
     QTabWidget* pcMain = nullptr;
     QWidget* tsMainPage = nullptr;

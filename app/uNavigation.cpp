@@ -112,6 +112,10 @@ const std::vector<TMenuItem>& MenuItems() {
          }},
         {&TfrmMain::tb2c, "tb2c", QStringLiteral(" 错题本"), 25, [](TfrmMain& w) { w.ShowBookPage(); }},
         {&TfrmMain::tb2d, "tb2d", QStringLiteral(" 考试记录"), 26, [](TfrmMain& w) { w.ShowHistoryPage(); }},
+        {&TfrmMain::tb2e, "tb2e", QStringLiteral(" 智能练习"), 27,
+         [](TfrmMain& w) {
+             if (StartSmartPractice(*w.questionPage)) ShowQuestions(w);
+         }},
     };
     return items;
 }

@@ -3,6 +3,7 @@
 #include "BankSql.h"
 #include "ExamScore.h"
 #include "LocalDatabase.h"
+#include "MemoryRecord.h"
 #include "RunLocalQuery.h"
 
 #include <algorithm>
@@ -117,7 +118,8 @@ QStringList CreateLearnerTablesSql() {
                 "Unanswered integer not null, TimedOut integer not null default 0)"),
             QStringLiteral(
                 "create table if not exists ExamRecordChapter(ExamID integer not null, "
-                "ChapterID integer not null, LostPoints integer not null, primary key (ExamID, ChapterID))")};
+                "ChapterID integer not null, LostPoints integer not null, primary key (ExamID, ChapterID))"),
+            CreateMemoryTableSql()};
 }
 
 TSubRecord ReadSubRecord(TLocalConnection& conn, int subID) {
@@ -138,7 +140,9 @@ TSubRecord ReadSubRecord(TLocalConnection& conn, int subID) {
 
 namespace {
 
-void writeAnswer(TLocalConnection& conn, int subID, bool right, TAnswerPlace where, const QDateTime& when) {
+void writeAnswer(TLocalConnection& conn, int subID, bool right, TAnswerPlace where, const QDateTime& when,
+                 bool known) {
+    WriteMemoryAnswer(conn, subID, known, when.toSecsSinceEpoch());
     const TSubRecord r = NextSubRecord(ReadSubRecord(conn, subID), right, where);
     exec(conn, QStringLiteral("insert or replace into SubRecord(SubID, RightCount, WrongCount, Streak, Book, "
                               "LastAnswered) values(") +
@@ -165,13 +169,13 @@ void insertExam(TLocalConnection& conn, const TExamRecord& x, const std::vector<
 } // namespace
 
 bool RecordAnswer(TLocalConnection& conn, int subID, bool right, TAnswerPlace where, const QDateTime& when,
-                  const QStringList& alongside, QString* error, int* errorCode) {
+                  const QStringList& alongside, QString* error, int* errorCode, bool revealed) {
     return inTransaction(
         conn, error,
         [&] {
             for (const QString& s : alongside)
                 exec(conn, s);
-            writeAnswer(conn, subID, right, where, when);
+            writeAnswer(conn, subID, right, where, when, right && !revealed);
         },
         errorCode);
 }
@@ -298,14 +302,25 @@ std::vector<int> WrongAnswersOf(const TSubs& paper) {
     return out;
 }
 
+std::vector<int> RightAnswersOf(const TSubs& paper) {
+    std::vector<int> out;
+    for (std::size_t i = 1; i < paper.size(); ++i)
+        if (paper[i].Answered() && ExamAnswerRight(paper[i].MyAnswer, paper[i].SubAnswer))
+            out.push_back(paper[i].SubID);
+    return out;
+}
+
 bool SaveHandedInExam(TLocalConnection& conn, const TExamRecord& exam,
                       const std::vector<TChapterLoss>& losses, const std::vector<int>& wrongSubIDs,
-                      QString* error, int* errorCode) {
+                      QString* error, int* errorCode, const std::vector<int>& rightSubIDs) {
     return inTransaction(
         conn, error,
         [&] {
             for (int subID : wrongSubIDs)
-                writeAnswer(conn, subID, false, TAnswerPlace::Exam, exam.taken);
+                writeAnswer(conn, subID, false, TAnswerPlace::Exam, exam.taken, false);
+            // Right answers of a paper leave the record and the book as they are; only the memory learns.
+            for (int subID : rightSubIDs)
+                WriteMemoryAnswer(conn, subID, true, exam.taken.toSecsSinceEpoch());
             insertExam(conn, exam, losses);
         },
         errorCode);

@@ -42,9 +42,11 @@ QStringList CreateLearnerTablesSql();
 // Records one answer: reads the question's record, applies NextSubRecord and writes it back, after
 // `alongside` (the answer's own statements), all in one transaction. False with `error` set when
 // anything failed; then nothing of it is in the database, and `errorCode` holds the database's
-// code of the failing statement.
+// code of the failing statement. The question's memory (SubMemory) learns from it too; a right
+// answer given after the right answer was shown (`revealed`) counts there as not known.
 bool RecordAnswer(TLocalConnection& conn, int subID, bool right, TAnswerPlace where, const QDateTime& when,
-                  const QStringList& alongside, QString* error = nullptr, int* errorCode = nullptr);
+                  const QStringList& alongside, QString* error = nullptr, int* errorCode = nullptr,
+                  bool revealed = false);
 TSubRecord ReadSubRecord(TLocalConnection& conn, int subID); // a question never answered: all zero
 
 // Puts questions into the book (red) without counting an answer: the review's one click for the
@@ -107,10 +109,13 @@ TExamRecord HandedInExam(const TSubs& paper, const TBankScope& bank, int score, 
                          int secondsUsed);
 // The questions of a handed-in paper answered wrongly (unanswered ones are not answers).
 std::vector<int> WrongAnswersOf(const TSubs& paper);
-// A hand-in in one transaction: every wrong answer into the book (place Exam), then the exam.
+std::vector<int> RightAnswersOf(const TSubs& paper);
+// A hand-in in one transaction: every wrong answer into the book (place Exam), every answer into the
+// memory of its question, then the exam.
 bool SaveHandedInExam(TLocalConnection& conn, const TExamRecord& exam,
                       const std::vector<TChapterLoss>& losses, const std::vector<int>& wrongSubIDs,
-                      QString* error = nullptr, int* errorCode = nullptr);
+                      QString* error = nullptr, int* errorCode = nullptr,
+                      const std::vector<int>& rightSubIDs = {});
 // The exams of a subject, oldest first; at most `limit` of the newest (0: all).
 std::vector<TExamRecord> ReadExamRecords(TLocalConnection& conn, int subject, int limit = 0);
 // The chapters where the exams of a subject lost most points, most first, at most `top`.

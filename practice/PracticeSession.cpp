@@ -1,6 +1,7 @@
 #include "PracticeSession.h"
 
 #include "LocalDatabase.h"
+#include "MemoryRecord.h"
 #include "RunLocalQuery.h"
 
 #include <QDateTime>
@@ -73,7 +74,33 @@ bool TPracticeSession::LoadSequentialSet(bool resume) {
     return true;
 }
 
-void TPracticeSession::RecordAnswer(TSub& sub, const QString& mode, bool markWrong) {
+bool TPracticeSession::LoadSmartSet(qint64 now, int limit) {
+    TSmartSet set;
+    try {
+        const TPaperLayout layout = ReadPaperLayout(conn_, bank_);
+        if (layout.questions.empty()) {
+            front_.Tell(kNothingToPractise, BoxIcon::Information);
+            return false;
+        }
+        set = SmartPracticeSet(layout, ReadMemoryStates(conn_, layout), now, limit);
+        for (int& q : set.questions)
+            q = layout.questions[static_cast<std::size_t>(q)].subID;
+    } catch (const std::exception& e) {
+        front_.Tell(QStringLiteral("读取练习记录失败，无法开始智能练习！\n") + QString::fromUtf8(e.what()),
+                    BoxIcon::Error);
+        return false;
+    }
+    if (set.questions.empty()) {
+        front_.Tell(NothingDueText(set.nextDue), BoxIcon::Information);
+        return false;
+    }
+    TLocalQuery q;
+    if (!openSet(q, SmartSetSql(set.questions))) return false;
+    front_.BeginQuestionSet();
+    return true;
+}
+
+void TPracticeSession::RecordAnswer(TSub& sub, const QString& mode, bool markWrong, bool revealed) {
     const TAnswerRoute route = RouteAnswer(mode, markWrong);
     if (!route.record) {
         TLocalQuery q;
@@ -87,7 +114,7 @@ void TPracticeSession::RecordAnswer(TSub& sub, const QString& mode, bool markWro
     if (route.markWrong) alongside << MarkWrongSql(sub.SubID);
     int code = 0;
     const bool written = ::RecordAnswer(conn_, sub.SubID, sub.MyAnswer == sub.RightAnswer(), route.place,
-                                        QDateTime::currentDateTime(), alongside, nullptr, &code);
+                                        QDateTime::currentDateTime(), alongside, nullptr, &code, revealed);
     if (written && route.markWrong) sub.WrongMark = true;
     // Not retried and not a box per answer; but the learner hears once that the answers are not
     // being kept, and why.

@@ -14,6 +14,9 @@
 class TLocalConnection;
 class TLocalQuery;
 
+// The mode of the smart practice: an ordinary practice mode for the record and the page.
+inline const QString kModeSmart = QStringLiteral("智能练习");
+
 // What the practice needs of the screen.
 class TPracticeFrontEnd {
 public:
@@ -50,10 +53,15 @@ public:
     bool LoadPracticeSet(const QString& extraCondition, int order);
     // Sequential practice, resumed or from a fresh start (which replaces the stored progress).
     bool LoadSequentialSet(bool resume);
+    // The smart practice (智能练习) at `now`: at most `limit` questions, those about to be forgotten
+    // first (SmartPracticeSet); false, telling when the next is due, when nothing is.
+    bool LoadSmartSet(qint64 now, int limit = kSmartSetSize);
+    static constexpr int kSmartSetSize = 50;
 
     // Stores the answer `sub.MyAnswer` given in `mode`; sets sub.WrongMark when it was marked. Tells
-    // the learner once per session when answers cannot be kept, and why.
-    void RecordAnswer(TSub& sub, const QString& mode, bool markWrong);
+    // the learner once per session when answers cannot be kept, and why. `revealed`: the right answer
+    // was shown before, so a right answer is not taken as known.
+    void RecordAnswer(TSub& sub, const QString& mode, bool markWrong, bool revealed = false);
     bool LossTold() const { return lossTold_; }
     // The texts of a question of the set, fetched from the bank when they are pending.
     bool FetchText(TSub& sub) { return FetchQuestionText(conn_, sub); }

@@ -155,7 +155,7 @@ QString TExamFlow::storeHandIn(int score) {
     exam.timedOut = lastTimedOut_;
     int code = 0;
     if (SaveHandedInExam(dmMain->adocLocal, exam, PaperLosses(page_->Subs, bank.subject),
-                         WrongAnswersOf(page_->Subs), nullptr, &code) &&
+                         WrongAnswersOf(page_->Subs), nullptr, &code, RightAnswersOf(page_->Subs)) &&
         !dmMain->adocLocal.FileMoved())
         return {};
     return WriteFailureReason(code, dmMain->adocLocal.FileMoved());

@@ -1,10 +1,12 @@
 #include "uExamHistory.h"
 
 #include "ExamScore.h"
+#include "MemoryRecord.h"
 #include "uDataModule.h"
 #include "uProc.h"
 #include "uRecordLabel.h"
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -41,6 +43,12 @@ TExamHistoryPage::TExamHistoryPage(QWidget* parent) : QWidget(parent) {
     lblSummary = MakeRecordLabel(this, "lblHistorySummary", 14, false);
     lblSummary->setTextFormat(Qt::RichText);
     page->addWidget(lblSummary);
+    lblPassForecast = MakeRecordLabel(this, "lblPassForecast", 13, false);
+    lblPassForecast->setTextFormat(Qt::RichText);
+    lblPassForecast->setWordWrap(true);
+    lblPassForecast->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblPassForecast->setAccessibleName(QStringLiteral("预测通过率"));
+    page->addWidget(lblPassForecast);
     lblEmpty = MakeRecordLabel(this, "lblHistoryEmpty", 16, false);
     lblEmpty->setAlignment(Qt::AlignCenter);
     lblEmpty->setWordWrap(true);
@@ -76,7 +84,12 @@ TExamHistoryPage::TExamHistoryPage(QWidget* parent) : QWidget(parent) {
     lblWorst->setTextFormat(Qt::RichText);
     lblWorst->setWordWrap(true);
     lblWorst->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lower->addWidget(lblWorst, 1);
+    // Beside the table: the chapters that lost most, and under them the forecast once there are exams.
+    side_ = new QVBoxLayout;
+    side_->setSpacing(10);
+    side_->addWidget(lblWorst);
+    side_->addStretch(1);
+    lower->addLayout(side_, 1);
     c->addLayout(lower);
     page->addWidget(content, 1);
     content->hide();
@@ -106,6 +119,8 @@ void TExamHistoryPage::Reload() {
     if (dmMain) {
         try {
             v = ReadHistoryView(dmMain->adocLocal, TDriverInfo.SubSubID);
+            v.forecast =
+                ReadPassForecast(dmMain->adocLocal, SelectedBank(), QDateTime::currentSecsSinceEpoch());
         } catch (const std::exception&) {
             v = {};
         }
@@ -116,7 +131,16 @@ void TExamHistoryPage::Reload() {
 void TExamHistoryPage::ShowHistory(const THistoryView& v) {
     lblTitle->setText(QStringLiteral("考试记录　【") + SubjectText(TDriverInfo.SubSubID) +
                       QStringLiteral("】"));
+    lblPassForecast->setText(PassForecastText(v.forecast));
     const bool empty = v.exams.empty();
+    // Under the title while there is nothing else; beside the table once the chart takes the room.
+    auto* top = static_cast<QVBoxLayout*>(layout());
+    top->removeWidget(lblPassForecast);
+    side_->removeWidget(lblPassForecast);
+    if (empty)
+        top->insertWidget(top->indexOf(lblSummary) + 1, lblPassForecast);
+    else
+        side_->insertWidget(1, lblPassForecast);
     lblEmpty->setVisible(empty);
     content->setVisible(!empty);
     lblSummary->setVisible(!empty);

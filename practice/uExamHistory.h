@@ -3,6 +3,7 @@
 // last ten exams, the pass rate of the last five and the chapters where most points were lost.
 // The chart is made the first time there is a history to draw (from libKvChart.so: ScoreChart.h).
 #include "LearnerRecord.h"
+#include "PassForecast.h"
 #include "ScoreChart.h"
 
 #include <QWidget>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class QLabel;
+class QVBoxLayout;
 class QTableWidget;
 
 // What the page shows, read from the database.
@@ -17,6 +19,7 @@ struct THistoryView {
     std::vector<TExamRecord> exams; // oldest first
     THistorySummary summary;
     std::vector<TChapterLoss> worst; // most points lost first
+    TPassForecast forecast;          // for the selected bank
 };
 THistoryView ReadHistoryView(TLocalConnection& conn, int subject);
 // "12:05" for seconds used; "用时不详" for none.
@@ -34,6 +37,7 @@ public:
 
     QLabel* lblTitle = nullptr;
     QLabel* lblSummary = nullptr;
+    QLabel* lblPassForecast = nullptr; // 预测通过率 of the selected bank, shown with or without exams
     QLabel* lblEmpty = nullptr;
     QWidget* content = nullptr;         // chart, table and chapters; hidden while the history is empty
     std::unique_ptr<IScoreChart> chart; // made on the first history to draw
@@ -43,4 +47,5 @@ public:
 
 private:
     void makeChart();
+    QVBoxLayout* side_ = nullptr; // beside the table: the worst chapters, then the forecast
 };

@@ -12,7 +12,8 @@
 #include <QTabWidget>
 
 void TQuestionPage::recordAnswer(TSub& sub, bool markWrong) {
-    if (session_) session_->RecordAnswer(sub, SubMode, markWrong);
+    // A right answer after 显示答案 on this question is not one the learner knew.
+    if (session_) session_->RecordAnswer(sub, SubMode, markWrong, revealedSub_ == CurSub);
 }
 
 void TQuestionPage::btnAClick(QAbstractButton* sender) {

@@ -7,6 +7,7 @@
 #include "uQuestionPage.h"
 #include "uSubGrid.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -64,6 +65,12 @@ bool TQuestionPage::LoadSequentialSet(bool resume) {
     if (Disconnected(*this)) return false;
     TPracticeSession s(dmMain->adocLocal, SelectedBank(), *this);
     return s.LoadSequentialSet(resume);
+}
+
+bool TQuestionPage::LoadSmartSet() {
+    if (Disconnected(*this)) return false;
+    TPracticeSession s(dmMain->adocLocal, SelectedBank(), *this);
+    return s.LoadSmartSet(QDateTime::currentSecsSinceEpoch());
 }
 
 void TQuestionPage::ResumeQuestionSet() {

@@ -70,6 +70,14 @@ bool StartRandomPractice(TQuestionPage& page) {
     return true;
 }
 
+bool StartSmartPractice(TQuestionPage& page) {
+    page.SubMode = kModeSmart;
+    page.SetModeButtons(kLayoutPractice);
+    if (!page.LoadSmartSet()) return false;
+    SetModeTitle(page, CountedTitle(kModeSmart, page.QuestionTotal()));
+    return true;
+}
+
 bool StartMockExam(TQuestionPage& page) {
     page.SubMode = kModeExam;
     page.SetModeButtons(kModeExam);

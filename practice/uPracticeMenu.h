@@ -12,5 +12,7 @@ bool StartSequentialPractice(TQuestionPage& page);
 bool StartRandomPractice(TQuestionPage& page);
 // "模拟考试": draws a paper; the exam page is shown whatever the draw gave.
 bool StartMockExam(TQuestionPage& page);
+// 智能练习: the questions about to be forgotten, then those never seen; false when nothing is due.
+bool StartSmartPractice(TQuestionPage& page);
 // "章节练习": the mode and the practice layout; the chapter list does the rest.
 void StartChapterMode(TQuestionPage& page);

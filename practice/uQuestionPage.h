@@ -67,6 +67,7 @@ public:
     // `extraCondition` is " " or "and s.ChapterID = <n>"; order 1 = chapter order, else random.
     bool LoadPracticeSet(const QString& extraCondition, int order);
     bool LoadSequentialSet(bool resume);
+    bool LoadSmartSet();
 
     // ---- display ----
     void ShowQuestion(int n);

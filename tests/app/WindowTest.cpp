@@ -83,12 +83,12 @@ TEST_F(WindowTest, LayoutNamesAndFixedSize) {
         QStringLiteral(" 首 页   "), QStringLiteral(" 题库选择"), QStringLiteral(" 章节练习"),
         QStringLiteral(" 顺序练习"), QStringLiteral(" 随机练习"), QStringLiteral(" 模拟考试"),
         QStringLiteral(" 键盘设置"), QStringLiteral(" 交通法规"), QStringLiteral(" 交通标志"),
-        QStringLiteral(" 错题本"),   QStringLiteral(" 考试记录")};
+        QStringLiteral(" 错题本"),   QStringLiteral(" 考试记录"), QStringLiteral(" 智能练习")};
     const QStringList names{"tb1e", "tb1a", "tb1b", "tb1c", "tb1d", "tb1g",
-                            "tb1j", "tb2a", "tb2b", "tb2c", "tb2d"};
+                            "tb1j", "tb2a", "tb2b", "tb2c", "tb2d", "tb2e"};
     const auto buttons = frm.MenuButtons();
-    ASSERT_EQ(buttons.size(), 11u);
-    for (int i = 0; i < 11; ++i) {
+    ASSERT_EQ(buttons.size(), 12u);
+    for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(buttons[i]->text(), captions[i]);
         EXPECT_EQ(buttons[i]->objectName(), names[i]);
         EXPECT_EQ(buttons[i]->size(), QSize(156, 40));
@@ -102,6 +102,13 @@ TEST_F(WindowTest, LayoutNamesAndFixedSize) {
         EXPECT_EQ(QFontInfo(b->font()).family(), QFontInfo(frm.font()).family())
             << b->objectName().toStdString();
     EXPECT_EQ(frm.size(), QSize(1014, 732));
+    // One column on one 40-pixel pitch, the last button wholly inside the window.
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const QRect r(buttons[i]->mapTo(&frm, QPoint(0, 0)), buttons[i]->size());
+        EXPECT_EQ(r.top(), buttons[0]->mapTo(&frm, QPoint(0, 0)).y() + 40 * static_cast<int>(i))
+            << names[static_cast<int>(i)].toStdString();
+        EXPECT_TRUE(frm.rect().contains(r)) << names[static_cast<int>(i)].toStdString();
+    }
     EXPECT_EQ(frm.pnlHead->height(), 100);
     EXPECT_EQ(frm.pnlLeft->width(), 160);
     EXPECT_EQ(frm.pnlHead->width(), 1014);
@@ -258,7 +265,7 @@ TEST_F(WindowTest, ARefusedCacheFolderStillShowsPicturesAndItsFallbackGoesAtClos
 
 TEST(MenuIcons, EveryMenuIconIsDrawnAndDistinct) {
     QList<QImage> seen;
-    for (int index : {24, 0, 1, 2, 3, 6, 19, 7, 8}) {
+    for (int index : {24, 0, 1, 2, 3, 6, 19, 7, 8, 25, 26, 27}) {
         QImage img = DrawMenuIcon(index, 32);
         ASSERT_EQ(img.size(), QSize(32, 32));
         EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0) << index;     // rounded corner stays clear

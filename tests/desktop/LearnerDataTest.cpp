@@ -3,6 +3,7 @@
 #include "LearnerData.h"
 #include "BankBuilder.h"
 #include "LocalDatabase.h"
+#include "MemoryRecord.h"
 #include "SingleInstance.h"
 
 #include <QDir>
@@ -124,6 +125,9 @@ TEST_F(LearnerFolder, ANewShippedBankKeepsProgressMarksExclusionsAndOwnTables) {
                 QStringLiteral("create table ExamRecord(Taken text, Score integer)"),
                 QStringLiteral("create index ExamRecordTaken on ExamRecord(Taken)"),
                 QStringLiteral("insert into ExamRecord values('2026-12-20 20:15',92)")});
+    exec(Db(), {CreateMemoryTableSql(),
+                QStringLiteral("insert into SubMemory(SubID, Difficulty, Stability, "
+                               "LastReview, Reviews) values(1002, 4.5, 12.25, 1798000000, 3)")});
     const QByteArray before = readAll(Db());
 
     Ship({1001, 1003}); // 1002 dropped, 1003 new
@@ -142,6 +146,9 @@ TEST_F(LearnerFolder, ANewShippedBankKeepsProgressMarksExclusionsAndOwnTables) {
               QStringList{QStringLiteral("2026-12-20 20:15|92")});
     EXPECT_EQ(
         rows(Db(), QStringLiteral("select name from sqlite_master where name='ExamRecordTaken'")).size(), 1);
+    // The memory of every question answered, a question the new bank dropped included.
+    EXPECT_EQ(rows(Db(), QStringLiteral("select SubID, Stability, Reviews from SubMemory")),
+              QStringList{QStringLiteral("1002|12.25|3")});
     EXPECT_EQ(readAll(mine + QStringLiteral("DriveDB.mdb.before-upgrade")), before);
     for (const QString& name :
          {QStringLiteral("DriveDB.mdb"), QStringLiteral("DriveDB.mdb.before-upgrade")}) {

@@ -95,6 +95,9 @@ TEST_F(LearnerPages, AnEmptyBookAndAnEmptyHistorySayWhatWillComeThere) {
     EXPECT_TRUE(frm->historyPage->lblEmpty->isVisible());
     EXPECT_FALSE(frm->historyPage->content->isVisible());
     EXPECT_EQ(frm->historyPage->chart, nullptr) << "no empty chart";
+    // No answers yet: the forecast says why it gives no number.
+    EXPECT_TRUE(frm->historyPage->lblPassForecast->isVisible());
+    EXPECT_TRUE(frm->historyPage->lblPassForecast->text().contains(QStringLiteral("答题还太少")));
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
@@ -203,8 +206,11 @@ TEST_F(LearnerPages, TheHistoryShowsTheScoresTheLastTenThePassRateAndTheWorstCha
     EXPECT_LT(worst.indexOf(QStringLiteral("36")), worst.indexOf(QStringLiteral("18")))
         << worst.toStdString();
     EXPECT_GE(worst.indexOf(QStringLiteral("18")), 0);
-    // The table fits below the chart inside the work area.
+    // The table fits below the chart inside the work area, the forecast beside it.
     EXPECT_LE(h.tblLast->mapTo(frm->pcMain, QPoint(0, h.tblLast->height())).y(), frm->pcMain->height());
+    EXPECT_TRUE(h.lblPassForecast->isVisible());
+    EXPECT_LE(h.lblPassForecast->mapTo(frm->pcMain, QPoint(0, h.lblPassForecast->height())).y(),
+              frm->pcMain->height());
 
     // The same page again after one more exam: the chart is reused, not made again.
     QWidget* chart = h.chart->Widget();

@@ -94,7 +94,7 @@ TEST_F(Navigation, EachButtonShowsItsPageAndAloneIsSelected) {
         {frm->tb1d, frm->tsSubList}, {frm->tb1a, frm->tsSelectCarType}, {frm->tb1b, frm->tsList},
         {frm->tb1c, frm->tsSubList}, {frm->tb1g, frm->tsSubList},       {frm->tb1j, frm->tsKeyboardSet},
         {frm->tb2a, frm->tsList},    {frm->tb2b, frm->tsList},          {frm->tb2c, nullptr},
-        {frm->tb2d, nullptr},        {frm->tb1e, frm->tsMainPage},
+        {frm->tb2d, nullptr},        {frm->tb2e, frm->tsSubList},       {frm->tb1e, frm->tsMainPage},
     };
     for (const auto& c : cases) {
         c.button->click();

@@ -1,0 +1,172 @@
+#include "MemoryRecord.h"
+
+#include "LocalDatabase.h"
+#include "PracticeSql.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+QString n(qint64 v) {
+    return QString::number(v);
+}
+
+QString real(double v) {
+    return QString::number(v, 'g', 17);
+}
+
+void exec(TLocalConnection& conn, const QString& sql) {
+    TLocalQuery q;
+    q.SQL = sql;
+    q.ExecSQL(conn);
+}
+
+bool memoryTableExists(TLocalConnection& conn) {
+    TLocalQuery q;
+    q.SQL = QStringLiteral("select name from sqlite_master where type='table' and name='SubMemory'");
+    q.Open(conn);
+    return q.RecordCount() > 0;
+}
+
+constexpr const char* kColumns = "SubID, Difficulty, Stability, LastReview, Reviews, Lapses, FirstKnown, "
+                                 "ForeseenSum, LaterReviews, LaterKnown";
+
+// The columns of kColumns by position, read without a lookup per row.
+struct TMemoryColumns {
+    explicit TMemoryColumns(const TLocalQuery& q) {
+        const char* names[] = {"SubID",  "Difficulty", "Stability",   "LastReview",   "Reviews",
+                               "Lapses", "FirstKnown", "ForeseenSum", "LaterReviews", "LaterKnown"};
+        for (int i = 0; i < 10; ++i)
+            at[i] = q.FieldIndex(QLatin1String(names[i]));
+    }
+    TMemoryState Read(const TLocalQuery& q) const {
+        auto text = [&](int i) { return q.FieldAt(at[i]).AsString(); };
+        TMemoryState s;
+        s.difficulty = text(1).toDouble();
+        s.stability = text(2).toDouble();
+        s.lastReview = text(3).toLongLong();
+        s.reviews = q.FieldAt(at[4]).AsInteger();
+        s.lapses = q.FieldAt(at[5]).AsInteger();
+        s.firstKnown = q.FieldAt(at[6]).AsInteger() != 0;
+        s.foreseenSum = text(7).toDouble();
+        s.laterReviews = q.FieldAt(at[8]).AsInteger();
+        s.laterKnown = q.FieldAt(at[9]).AsInteger();
+        // A row that cannot be a state (edited by hand, cut short) counts as never answered.
+        if (s.reviews < 0 || !(s.stability > 0) || s.difficulty < 1 || s.difficulty > 10) return {};
+        return s;
+    }
+    int at[10];
+};
+
+int formatOf(TLocalConnection& conn, int subID) {
+    TLocalQuery q;
+    q.SQL = QStringLiteral("select SubFormatID from Sub where SubID=") + n(subID);
+    q.Open(conn);
+    return q.Eof() ? 2 : q.FieldAt(0).AsInteger();
+}
+
+} // namespace
+
+QString CreateMemoryTableSql() {
+    return QStringLiteral("create table if not exists SubMemory(SubID integer primary key, "
+                          "Difficulty real not null, Stability real not null, LastReview integer not null, "
+                          "Reviews integer not null, Lapses integer not null default 0, "
+                          "FirstKnown integer not null default 0, ForeseenSum real not null default 0, "
+                          "LaterReviews integer not null default 0, LaterKnown integer not null default 0)");
+}
+
+TMemoryState ReadMemoryState(TLocalConnection& conn, int subID) {
+    if (!memoryTableExists(conn)) return {};
+    TLocalQuery q;
+    q.SQL = QStringLiteral("select ") + QLatin1String(kColumns) +
+            QStringLiteral(" from SubMemory where SubID=") + n(subID);
+    q.Open(conn);
+    if (q.Eof()) return {};
+    return TMemoryColumns(q).Read(q);
+}
+
+void WriteMemoryAnswer(TLocalConnection& conn, int subID, bool known, qint64 now) {
+    const TMemoryState s =
+        NextMemoryState(ReadMemoryState(conn, subID), known, now, GuessChance(formatOf(conn, subID)));
+    exec(conn, QStringLiteral("insert or replace into SubMemory(") + QLatin1String(kColumns) +
+                   QStringLiteral(") values(") + n(subID) + u',' + real(s.difficulty) + u',' +
+                   real(s.stability) + u',' + n(s.lastReview) + u',' + n(s.reviews) + u',' + n(s.lapses) +
+                   u',' + n(s.firstKnown ? 1 : 0) + u',' + real(s.foreseenSum) + u',' + n(s.laterReviews) +
+                   u',' + n(s.laterKnown) + u')');
+}
+
+TPaperLayout ReadPaperLayout(TLocalConnection& conn, const TBankScope& bank) {
+    std::vector<TLayoutQuestion> questions;
+    std::unordered_set<int> have;
+    auto read = [&](const QString& sql) {
+        TLocalQuery q;
+        q.SQL = sql;
+        q.Open(conn);
+        const int id = q.FieldIndex(QStringLiteral("SubID"));
+        const int chapter = q.FieldIndex(QStringLiteral("ChapterID"));
+        const int format = q.FieldIndex(QStringLiteral("SubFormatID"));
+        for (; !q.Eof(); q.Next()) {
+            const TLayoutQuestion lq{q.FieldAt(id).AsInteger(), q.FieldAt(chapter).AsInteger(),
+                                     q.FieldAt(format).AsInteger()};
+            if (have.insert(lq.subID).second) questions.push_back(lq);
+        }
+    };
+    read(QStringLiteral("select SubID, ChapterID, SubFormatID from (") +
+         PracticeSetSql(bank, QStringLiteral(" "), 1) + u')');
+    const std::vector<TExamPaperExtra> extras = ExamPaperExtras(bank);
+    if (!extras.empty()) {
+        QStringList chapters;
+        for (const TExamPaperExtra& x : extras)
+            chapters << n(x.ChapterID);
+        read(QStringLiteral(
+                 "select SubID, ChapterID, SubFormatID from Sub where IsSurplus=0 and ChapterID in (") +
+             chapters.join(u',') + QStringLiteral(") order by ChapterID, SubID"));
+    }
+    TLocalQuery c;
+    c.SQL = ExamCompositionSql(bank);
+    c.Open(conn);
+    TPaperLayout layout = MakePaperLayout(std::move(questions), ReadExamComposition(c), extras, bank.subject);
+    TLocalQuery names;
+    names.SQL = QStringLiteral("select ChapterID, ChapterName from Chapter");
+    names.Open(conn);
+    for (; !names.Eof(); names.Next())
+        layout.chapterNames[names.FieldAt(0).AsInteger()] = names.FieldAt(1).AsString();
+    return layout;
+}
+
+std::vector<TMemoryState> ReadMemoryStates(TLocalConnection& conn, const TPaperLayout& layout) {
+    std::vector<TMemoryState> states(layout.questions.size());
+    if (!memoryTableExists(conn)) return states;
+    std::unordered_map<int, std::size_t> at;
+    at.reserve(layout.questions.size());
+    for (std::size_t i = 0; i < layout.questions.size(); ++i)
+        at.emplace(layout.questions[i].subID, i);
+    TLocalQuery q;
+    q.SQL = QStringLiteral("select ") + QLatin1String(kColumns) + QStringLiteral(" from SubMemory");
+    q.Open(conn);
+    const TMemoryColumns cols(q);
+    for (; !q.Eof(); q.Next()) {
+        const auto i = at.find(q.FieldAt(cols.at[0]).AsInteger());
+        if (i != at.end()) states[i->second] = cols.Read(q);
+    }
+    return states;
+}
+
+TPassForecast ReadPassForecast(TLocalConnection& conn, const TBankScope& bank, qint64 now) {
+    const TPaperLayout layout = ReadPaperLayout(conn, bank);
+    return ForecastPass(layout, ReadMemoryStates(conn, layout), now);
+}
+
+QString SmartSetSql(const std::vector<int>& subIDs) {
+    QString ids, order;
+    for (std::size_t k = 0; k < subIDs.size(); ++k) {
+        if (k > 0) ids += u',';
+        ids += n(subIDs[k]);
+        order +=
+            QStringLiteral(" when ") + n(subIDs[k]) + QStringLiteral(" then ") + n(static_cast<qint64>(k));
+    }
+    if (subIDs.empty()) return QStringLiteral("select s.* from Sub s where 0");
+    return QStringLiteral("select s.* from Sub s where s.SubID in (") + ids +
+           QStringLiteral(") order by case s.SubID") + order + QStringLiteral(" end");
+}
