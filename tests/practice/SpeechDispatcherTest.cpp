@@ -55,7 +55,8 @@ public:
 private:
     void send(const std::string& s) {
         std::lock_guard lock(writeMutex_);
-        if (client_ >= 0) (void)::write(client_, s.data(), s.size());
+        // A reply the program does not read is its own fault to report, not the stand-in's.
+        if (client_ >= 0 && ::write(client_, s.data(), s.size()) < 0) return;
     }
     bool readLine(std::string& line) {
         line.clear();
