@@ -4,6 +4,7 @@
 #include "ProgressFile.h"
 #include "BankBuilder.h"
 #include "LocalDatabase.h"
+#include "MemoryRecord.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -114,7 +115,11 @@ void practise(const Learner& l) {
          QStringLiteral("insert into ExamRecord values(1,'2026-12-02T09:00:00',1,1,1,92,1,1800,0,0)"),
          QStringLiteral("create table ExamRecordChapter(ExamID integer not null, ChapterID integer not null, "
                         "LostPoints integer not null, primary key (ExamID, ChapterID))"),
-         QStringLiteral("insert into ExamRecordChapter values(1,1,8)")});
+         QStringLiteral("insert into ExamRecordChapter values(1,1,8)"), CreateMemoryTableSql(),
+         QStringLiteral("insert into SubMemory(SubID,Difficulty,Stability,LastReview,Reviews) "
+                        "values(1001,5.5,3.25,1796000000,4)"),
+         QStringLiteral("insert into SubMemory(SubID,Difficulty,Stability,LastReview,Reviews) "
+                        "values(1003,4,1,1796000000,1)")});
     writeAll(l.files.settings, "[URL]\r\nHeadURLID=3\r\n\r\n[DriverInfo]\r\nSubSubID=4\r\nSubCarTypeID=2\r\n"
                                "\r\n[Keyboard]\r\nA=65\r\nNext=39\r\n");
 }
@@ -137,7 +142,7 @@ TEST_F(Progress, TakenToAnotherLearnerWithANewerBankMatchedBySubID) {
     const TProgressOutcome restored = ImportProgress(file, two.files);
     ASSERT_TRUE(restored.ok) << restored.message.toStdString();
     EXPECT_EQ(restored.message, QStringLiteral("学习进度已恢复：错题 1 道，考试记录 1 次。"
-                                               "有 3 条记录所属的题目不在当前题库中，没有恢复。"));
+                                               "有 4 条记录所属的题目不在当前题库中，没有恢复。"));
 
     EXPECT_EQ(two.Rows(QStringLiteral("select SubID from Sub where WrongMark=1")), QStringList{"1001"});
     EXPECT_EQ(two.Rows(QStringLiteral("select * from LastOrderSub order by SubID")),
@@ -148,6 +153,9 @@ TEST_F(Progress, TakenToAnotherLearnerWithANewerBankMatchedBySubID) {
     EXPECT_EQ(two.Rows(QStringLiteral("select * from ExamRecord")),
               QStringList{"1|2026-12-02T09:00:00|1|1|1|92|1|1800|0|0"});
     EXPECT_EQ(two.Rows(QStringLiteral("select * from ExamRecordChapter")), QStringList{"1|1|8"});
+    EXPECT_EQ(two.Rows(QStringLiteral("select SubID, Difficulty, Stability, Reviews from SubMemory")),
+              QStringList{"1001|5.5|3.25|4"})
+        << "the memory of each question moves with it";
     EXPECT_EQ(two.Rows(QStringLiteral("select count(*) from Sub")), QStringList{"3"})
         << "the bank is the new one";
     // Integers stay integers: the exam record's score compares as a number.
