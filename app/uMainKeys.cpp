@@ -18,5 +18,9 @@ void TfrmMain::ShowKeyboardSetDialog() {
     auto* dialog = new TfrmKeyboardSet(this, AnswerKeys, [] { return SettingsFilePath(); });
     // Released when it closes.
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const TAnswerKeys before = AnswerKeys;
     dialog->exec();
+    // The page shows the keys in force again once the dialog changed them: a later save of the page
+    // would otherwise write the old keys back over the dialog's.
+    if (!(AnswerKeys == before) && keyboardSetPage) keyboardSetPage->ShowKeys();
 }

@@ -127,6 +127,8 @@ int PageCount(int items, int cells) {
 }
 
 TPageButtons ButtonsFor(int page, int pages) {
+    // A topic of one page offers no way on.
+    if (pages <= 1) return {false, false};
     if (page == 1) return {false, true};
     if (page == pages) return {true, false};
     return {true, true};

@@ -233,7 +233,7 @@ TEST_F(KeyForms, DialogSaveThatCannotBeWrittenKeepsTheFileAndTheDialog) {
     EXPECT_EQ(AnswerKeys, DefaultAnswerKeys()) << "the keys are in force all the same";
 }
 
-TEST_F(KeyForms, DialogFromTheMainWindowIsModalAndDoesNotTouchThePage) {
+TEST_F(KeyForms, DialogFromTheMainWindowIsModalAndTheOpenPageShowsItsKeys) {
     frm->tb1j->click();
     QString title;
     bool modal = false;
@@ -249,7 +249,12 @@ TEST_F(KeyForms, DialogFromTheMainWindowIsModalAndDoesNotTouchThePage) {
     EXPECT_EQ(title, QStringLiteral("键盘设置"));
     EXPECT_TRUE(modal);
     EXPECT_EQ(AnswerKeys, DefaultAnswerKeys());
-    EXPECT_EQ(page().choosers.cbKeyA->currentIndex(), -1) << "the page's choosers stay as they were";
+    EXPECT_EQ(page().choosers.Get(), DefaultAnswerKeys()) << "the open page shows the keys the dialog saved";
+    // A later save of the page keeps the dialog's keys rather than writing the old ones back.
+    page().choosers.cbKeyLast->setCurrentIndex(1);
+    page().choosers.cbKeyNext->setCurrentIndex(0);
+    page().btnKeySave->click();
+    EXPECT_EQ(ReadKeySettingsFrom(IniPath()), (TAnswerKeys{7, 8, 9, 5, 4, 6, 1, 0}));
     EXPECT_TRUE(frm->findChildren<TfrmKeyboardSet*>().isEmpty() ||
                 frm->findChildren<TfrmKeyboardSet*>().front()->isHidden());
 }

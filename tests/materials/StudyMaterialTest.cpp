@@ -118,7 +118,7 @@ TEST(MaterialLayout, PagesAndStatements) {
         bool prev, next;
     };
     for (const B& b :
-         {B{1, 3, false, true}, B{2, 3, true, true}, B{3, 3, true, false}, B{1, 1, false, true}}) {
+         {B{1, 3, false, true}, B{2, 3, true, true}, B{3, 3, true, false}, B{1, 1, false, false}}) {
         const TPageButtons got = ButtonsFor(b.page, b.pages);
         EXPECT_EQ(got.previous, b.prev) << b.page << "/" << b.pages;
         EXPECT_EQ(got.next, b.next) << b.page << "/" << b.pages;
@@ -313,7 +313,7 @@ TEST_F(StudyPage, TopicSizesZeroOneTwelveThirteen) {
         int shown;
         bool nextEnabled;
     };
-    for (const Row& r : {Row{1, "1/1", 1, true}, Row{2, "1/1", 12, true}, Row{5, "1/2", 12, true}}) {
+    for (const Row& r : {Row{1, "1/1", 1, false}, Row{2, "1/1", 12, false}, Row{5, "1/2", 12, true}}) {
         page->OpenStudyMaterial(r.topic);
         EXPECT_EQ(page->lblPage->text(), QString::fromLatin1(r.label)) << r.topic;
         EXPECT_EQ(Shown(), r.shown) << r.topic;
