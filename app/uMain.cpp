@@ -369,7 +369,7 @@ void TfrmMain::FormShow() {
 }
 
 bool TfrmMain::FormCloseQuery() {
-    return ShowMessageBox(this, QStringLiteral("是否要退出系统！"), BoxIcon::Question) == BoxAnswer::Yes;
+    return ShowSafeQuestion(this, QStringLiteral("是否要退出系统！")) == BoxAnswer::Yes;
 }
 
 void TfrmMain::FormClose() {

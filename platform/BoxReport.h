@@ -15,6 +15,8 @@ struct ShownBox {
     QString title;
     BoxIcon icon = BoxIcon::Information;
     bool yesNo = false; // question boxes offer Yes and No
+    // Return presses 否 rather than 是: questions whose Yes cannot be taken back.
+    bool noByDefault = false;
 };
 
 // Raises a box with the program's title "信息" and returns the answer. The seam answers first, then

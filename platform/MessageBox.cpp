@@ -9,6 +9,13 @@ BoxAnswer ShowMessageBox(QWidget* owner, const QString& text, BoxIcon icon, cons
     return ShowMessageBoxPastSeam(owner, box);
 }
 
+BoxAnswer ShowSafeQuestion(QWidget* owner, const QString& text) {
+    ShownBox box{text, QStringLiteral("信息"), BoxIcon::Question, true};
+    box.noByDefault = true;
+    if (BoxAnswer answered; AnswerBoxWithoutWindow(box, answered)) return answered;
+    return ShowMessageBoxPastSeam(owner, box);
+}
+
 BoxAnswer ShowMessageBoxPastSeam(QWidget* owner, const ShownBox& box) {
     if (BoxAnswer answered; AnswerBoxFromLog(box, answered)) return answered;
     const BoxIcon icon = box.icon;
@@ -32,9 +39,12 @@ BoxAnswer ShowMessageBoxPastSeam(QWidget* owner, const ShownBox& box) {
     }
     QMessageBox mb(qicon, title, text, QMessageBox::NoButton, owner);
     if (box.yesNo) {
-        mb.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-        QAbstractButton* no = mb.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        QPushButton* yes = mb.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        QPushButton* no = mb.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
         mb.setEscapeButton(no);
+        // The button Return presses is chosen here, not left to the order the desktop's theme lays
+        // the buttons out in.
+        mb.setDefaultButton(box.noByDefault ? no : yes);
         mb.exec();
         return mb.buttonRole(mb.clickedButton()) == QMessageBox::YesRole ? BoxAnswer::Yes : BoxAnswer::No;
     }

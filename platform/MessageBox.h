@@ -9,6 +9,9 @@ class QWidget;
 BoxAnswer ShowMessageBox(QWidget* owner, const QString& text, BoxIcon icon,
                          const QString& title = QStringLiteral("信息"));
 
+// A question box (是 / 否) whose Return key presses 否, whatever the desktop's button order.
+BoxAnswer ShowSafeQuestion(QWidget* owner, const QString& text);
+
 // The same past the test seam (the KARVELLO_BOX_LOG hook still answers): for the one place that
 // decides itself what a box raised under its seam becomes (the start-up, app/StartupBoxes.h).
 BoxAnswer ShowMessageBoxPastSeam(QWidget* owner, const ShownBox& box);

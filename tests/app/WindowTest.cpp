@@ -19,10 +19,13 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QLayout>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -229,6 +232,22 @@ TEST_F(WindowTest, CloseAsksAndOnlyYesCloses) {
          {QStringLiteral("Head.jpg"), QStringLiteral("sub/a.swf"), QStringLiteral("sub/deeper/b.wav")})
         EXPECT_FALSE(QFile::exists(cache + f)) << f.toStdString();
     EXPECT_TRUE(QDir(cache + QStringLiteral("sub/deeper")).exists());
+}
+
+TEST_F(WindowTest, ReturnInTheQuitQuestionKeepsTheProgram) {
+    TfrmMain frm;
+    frm.show();
+    QString pressed;
+    QTimer::singleShot(0, &frm, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->defaultButton(), nullptr);
+        pressed = box->defaultButton()->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_FALSE(frm.close()) << "Return presses the safe button";
+    EXPECT_EQ(pressed, QStringLiteral("否(&N)"));
+    EXPECT_TRUE(frm.isVisible());
 }
 
 TEST_F(WindowTest, CloseWithoutCacheFolderIsFine) {
