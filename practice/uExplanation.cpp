@@ -5,6 +5,7 @@
 #include "uQuestionPage.h"
 
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
 
@@ -41,7 +42,16 @@ bool TQuestionPage::ExplanationOffered() const {
     const TSub& sub = Subs[static_cast<std::size_t>(CurSub)];
     if (sub.SubAnalyse.trimmed().isEmpty() && sub.SubAnalysePic.isEmpty()) return false;
     const bool wrong = sub.Answered() && sub.MyAnswer != sub.RightAnswer();
-    return state == TExamState::HandedIn || revealedSub_ == CurSub || wrong;
+    const auto cur = static_cast<std::size_t>(CurSub);
+    const bool revealed = cur < revealed_.size() && revealed_[cur];
+    return state == TExamState::HandedIn || revealed || wrong;
+}
+
+void TQuestionPage::noteRevealed() {
+    if (!validCur() || ExamState() != TExamState::Practice) return;
+    if (btnHintResult->text() != kCaptionHideAnswer) return;
+    revealed_.resize(Subs.size(), false);
+    revealed_[static_cast<std::size_t>(CurSub)] = true;
 }
 
 void TQuestionPage::UpdateExplanation() {

@@ -38,7 +38,7 @@ void TQuestionPage::BeginQuestionSet() {
     // A new set starts with the answer hidden and the button to show it usable again.
     btnHintResult->setEnabled(true);
     setRightAnswerShown(false);
-    revealedSub_ = 0;
+    revealed_.clear();
     CurSub = 1;
     ShowQuestion(1);
     pcSub->setCurrentIndex(0);

@@ -213,8 +213,11 @@ private:
     void buildExplanation();
     // The texts of question n from the bank; those of the question shown before are given back.
     void fetchText(int n);
-    int fetchedSub_ = 0;                        // the question whose texts were fetched last
-    int revealedSub_ = 0;                       // the question whose right answer the learner asked to see
+    int fetchedSub_ = 0; // the question whose texts were fetched last
+    // The questions of the set whose right answer the learner has seen in practice: shown by
+    // "显示答案" or still shown on moving to them.
+    std::vector<bool> revealed_;
+    void noteRevealed();
     std::unique_ptr<TPracticeSession> session_; // the set's: its answers' road to the database
     int markerStyle_ = 0;                       // 1 single-choice letters, 2 check boxes
     TPauseInputHolder* input_ = nullptr;        // holds input during the pause, feeds FormKeyUp

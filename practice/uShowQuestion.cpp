@@ -178,6 +178,7 @@ void TQuestionPage::ShowQuestion(int n) {
     const TNavState nav = NavigationFor(n, QuestionTotal());
     btnLast->setEnabled(WrongOnly() ? StepToWrong(Subs, n, -1) > 0 : nav.lastEnabled);
     btnNext->setEnabled(WrongOnly() ? StepToWrong(Subs, n, +1) > 0 : nav.nextEnabled);
+    noteRevealed();
     UpdateExplanation();
     if (readAloud_) readAloud_->QuestionShown();
 }
@@ -236,7 +237,7 @@ void TQuestionPage::setRightAnswerShown(bool shown) {
 void TQuestionPage::btnHintResultClick() {
     const bool show = btnHintResult->text() == kCaptionShowAnswer;
     setRightAnswerShown(show);
-    if (show) revealedSub_ = CurSub;
+    noteRevealed();
     UpdateExplanation();
     focusGridIfListShown();
 }
@@ -278,6 +279,7 @@ void TQuestionPage::ResetForRetake() {
     }
     SetModeButtons(kModeExam);
     setRightAnswerShown(false);
+    revealed_.clear();
     CurSub = 1;
     ShowQuestion(1);
     pcSub->setCurrentIndex(0);

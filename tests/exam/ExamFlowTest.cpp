@@ -332,6 +332,19 @@ TEST_F(ExamFlow, TheExplanationNeverDuringTheExamAlwaysInTheReviewInPracticeOnce
     page->ShowQuestion(4);
     EXPECT_FALSE(page->ExplanationOffered()) << "unanswered and not shown";
     EXPECT_EQ(page->pcSub->currentIndex(), 0);
+    // Each question keeps whether its answer was seen: shown on 4, still shown on moving to 5.
+    QTest::mouseClick(page->btnHintResult, Qt::LeftButton);
+    EXPECT_TRUE(page->ExplanationOffered());
+    page->CurSub = 5;
+    page->ShowQuestion(5);
+    EXPECT_TRUE(page->ExplanationOffered()) << "the right answer of 5 is on the screen";
+    QTest::mouseClick(page->btnHintResult, Qt::LeftButton);
+    page->CurSub = 6;
+    page->ShowQuestion(6);
+    EXPECT_FALSE(page->ExplanationOffered()) << "the answer was hidden before 6";
+    page->CurSub = 4;
+    page->ShowQuestion(4);
+    EXPECT_TRUE(page->ExplanationOffered()) << "4's answer was seen";
 }
 
 TEST_F(ExamFlow, TheReviewStepsThroughTheWrongAnswersOnly) {
