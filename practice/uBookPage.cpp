@@ -170,7 +170,8 @@ void TBookPage::Reload() {
 
 void TBookPage::ShowBook(const TBookView& v) {
     view = v;
-    lblTitle->setText(QStringLiteral("错题本　【") + TDriverInfo.SubCarTypeName + QStringLiteral("】"));
+    lblTitle->setText(
+        RecordPageTitle(QStringLiteral("错题本"), TDriverInfo.SubCarTypeName, TDriverInfo.SubSubID));
     chapterButtons.clear();
     rows.clear();
     while (QLayoutItem* item = rows_->takeAt(0)) {

@@ -12,14 +12,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QString SubjectText(int subject) {
-    return subject == 3 ? QStringLiteral("科目四") : QStringLiteral("科目一");
-}
-
-} // namespace
+#include <algorithm>
 
 THistoryView ReadHistoryView(TLocalConnection& conn, int subject) {
     THistoryView v;
@@ -35,6 +28,16 @@ QString UsedTimeText(int seconds) {
         .arg(seconds / 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
+
+namespace {
+
+// "　时间到交卷 2 次" when the time ran out on some papers; nothing otherwise.
+QString timedOutText(const std::vector<TExamRecord>& exams) {
+    const auto n = std::count_if(exams.begin(), exams.end(), [](const TExamRecord& x) { return x.timedOut; });
+    return n ? QStringLiteral("　时间到交卷 %1 次").arg(n) : QString();
+}
+
+} // namespace
 
 TExamHistoryPage::TExamHistoryPage(QWidget* parent) : QWidget(parent) {
     QVBoxLayout* page = SetUpRecordPage(this, "ExamHistoryPage", 6);
@@ -129,8 +132,8 @@ void TExamHistoryPage::Reload() {
 }
 
 void TExamHistoryPage::ShowHistory(const THistoryView& v) {
-    lblTitle->setText(QStringLiteral("考试记录　【") + SubjectText(TDriverInfo.SubSubID) +
-                      QStringLiteral("】"));
+    lblTitle->setText(
+        RecordPageTitle(QStringLiteral("考试记录"), TDriverInfo.SubCarTypeName, TDriverInfo.SubSubID));
     lblPassForecast->setText(PassForecastText(v.forecast));
     const bool empty = v.exams.empty();
     // Under the title while there is nothing else; beside the table once the chart takes the room.
@@ -153,7 +156,8 @@ void TExamHistoryPage::ShowHistory(const THistoryView& v) {
                             .arg(s.PassRatePercent())
                             .arg(s.recentPassed)
                             .arg(s.best)
-                            .arg(s.last));
+                            .arg(s.last) +
+                        timedOutText(v.exams));
 
     if (!chart && !lblNoChart) makeChart();
     if (chart) {
@@ -172,11 +176,15 @@ void TExamHistoryPage::ShowHistory(const THistoryView& v) {
         const QStringList cells{x.taken.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                                 QString::number(x.score) + QStringLiteral("分"),
                                 x.passed ? QStringLiteral("合格") : QStringLiteral("不合格"),
-                                UsedTimeText(x.secondsUsed), QString::number(x.unanswered)};
+                                x.timedOut ? QStringLiteral("时间到") : UsedTimeText(x.secondsUsed),
+                                QString::number(x.unanswered)};
         for (int col = 0; col < cells.size(); ++col) {
             auto* item = new QTableWidgetItem(cells[col]);
             item->setTextAlignment(col == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
             if (col == 2) item->setForeground(x.passed ? QColor(0x2E, 0xA0, 0x43) : QColor(0xE0, 0x3C, 0x31));
+            if (col == 3 && x.timedOut)
+                item->setToolTip(
+                    QStringLiteral("考试时间用完，试卷自动交卷（用时 %1）").arg(UsedTimeText(x.secondsUsed)));
             tblLast->setItem(static_cast<int>(r), col, item);
         }
     }

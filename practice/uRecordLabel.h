@@ -9,6 +9,17 @@
 
 inline const QColor kRecordInk(0x00, 0x40, 0x80);
 
+inline QString SubjectText(int subject) {
+    return subject == 3 ? QStringLiteral("科目四") : QStringLiteral("科目一");
+}
+
+// A record page's heading with the bank it is of: "错题本　【小车类　科目一】".
+inline QString RecordPageTitle(const QString& page, const QString& className, int subject) {
+    QString bank = className.trimmed();
+    if (!bank.isEmpty()) bank += QStringLiteral("　");
+    return page + QStringLiteral("　【") + bank + SubjectText(subject) + QStringLiteral("】");
+}
+
 inline QLabel* MakeRecordLabel(QWidget* parent, const char* name, int pixels, bool bold) {
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));

@@ -27,11 +27,18 @@ public:
         chart->addSeries(passLine_);
         chart->addSeries(scores_);
         axisX_ = new QValueAxis(chart);
+        axisX_->setObjectName(QStringLiteral("axisExam"));
         axisX_->setLabelFormat(QStringLiteral("%d"));
         axisX_->setTitleText(QStringLiteral("第几次考试"));
+        axisX_->setTickType(QValueAxis::TicksDynamic);
         auto* axisY = new QValueAxis(chart);
-        axisY->setRange(0, 100);
-        axisY->setTickCount(6);
+        axisY->setObjectName(QStringLiteral("axisScore"));
+        // A little room below 0 and above 100: a score of 0 or 100 is a point of its own, not
+        // drawn on the axis or the frame. The labels stay at 0, 20, ... 100.
+        axisY->setRange(-6, 106);
+        axisY->setTickType(QValueAxis::TicksDynamic);
+        axisY->setTickAnchor(0);
+        axisY->setTickInterval(20);
         axisY->setLabelFormat(QStringLiteral("%d"));
         axisY->setTitleText(QStringLiteral("分数"));
         chart->addAxis(axisX_, Qt::AlignBottom);
@@ -51,8 +58,18 @@ public:
         scores_->replace(scores);
         const qreal last = std::max<qreal>(2, static_cast<qreal>(scores.size()));
         passLine_->replace(QList<QPointF>{{1, passMark}, {last, passMark}});
-        axisX_->setRange(1, last);
-        axisX_->setTickCount(static_cast<int>(std::min<qreal>(last, 10)));
+        // Half an exam of room at either end keeps the first and the newest marker whole; the
+        // labels fall on whole exams, every one up to 15 exams, else every 2nd, 5th, 10th, ...
+        axisX_->setRange(0.5, last + 0.5);
+        const int step = ExamLabelStep(static_cast<int>(last));
+        axisX_->setTickAnchor(step == 1 ? 1 : 0);
+        axisX_->setTickInterval(step);
+    }
+
+    static int ExamLabelStep(int exams) {
+        for (int step : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000})
+            if (exams / step <= 15) return step;
+        return 10000;
     }
 
     QList<QPointF> Scores() const override { return scores_->points(); }

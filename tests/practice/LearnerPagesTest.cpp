@@ -9,15 +9,20 @@
 #include "uExamHistory.h"
 #include "uMain.h"
 #include "uPathBar.h"
+#include "uProc.h"
 #include "uQuestionPage.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGraphicsObject>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -223,6 +228,57 @@ TEST_F(LearnerPages, TheHistoryShowsTheScoresTheLastTenThePassRateAndTheWorstCha
     frm->tb2d->click();
     EXPECT_EQ(h.chart->Widget(), chart);
     EXPECT_EQ(h.chart->Scores().size(), 13);
+}
+
+// The numbers of the axis at whole exams, room around every point, time-outs in the table, and the
+// bank named in both headings.
+TEST_F(LearnerPages, TheChartLeavesRoomAroundEveryPointAndTimeOutsShow) {
+    const QDateTime start(QDate(2026, 12, 1), QTime(9, 0));
+    for (int i = 0; i < 11; ++i) {
+        TExamRecord x;
+        x.taken = start.addDays(i);
+        x.score = i == 0 ? 0 : i == 10 ? 100 : 80;
+        x.passed = ExamPassed(x.score);
+        x.secondsUsed = i == 3 ? 45 * 60 : 600;
+        x.timedOut = i == 3;
+        ASSERT_TRUE(SaveExamRecord(dm->adocLocal, x, {}));
+    }
+    frm->tb2d->click();
+    TExamHistoryPage& h = *frm->historyPage;
+    ASSERT_NE(h.chart, nullptr);
+    // The axes, read from the chart's scene by their names.
+    std::map<QString, QObject*> axes;
+    auto* view = qobject_cast<QGraphicsView*>(h.chart->Widget());
+    ASSERT_NE(view, nullptr);
+    for (QGraphicsItem* item : view->scene()->items())
+        if (QGraphicsObject* o = item->toGraphicsObject())
+            for (QObject* child : o->findChildren<QObject*>())
+                if (!child->objectName().isEmpty()) axes[child->objectName()] = child;
+    ASSERT_TRUE(axes.count(QStringLiteral("axisExam")) && axes.count(QStringLiteral("axisScore")));
+    QObject* x = axes[QStringLiteral("axisExam")];
+    QObject* y = axes[QStringLiteral("axisScore")];
+    EXPECT_LT(x->property("min").toDouble(), 1.0) << "the first marker whole";
+    EXPECT_GT(x->property("max").toDouble(), 11.0) << "the newest marker whole";
+    EXPECT_EQ(x->property("tickInterval").toDouble(), 1.0) << "a label at every one of 11 exams";
+    EXPECT_EQ(x->property("tickAnchor").toDouble(), 1.0);
+    EXPECT_LT(y->property("min").toDouble(), 0.0) << "a 0 is not drawn on the axis";
+    EXPECT_GT(y->property("max").toDouble(), 100.0);
+    EXPECT_EQ(y->property("tickInterval").toDouble(), 20.0);
+    EXPECT_EQ(y->property("tickAnchor").toDouble(), 0.0);
+
+    ASSERT_EQ(h.tblLast->rowCount(), 10);
+    EXPECT_EQ(h.tblLast->item(7, 3)->text(), QStringLiteral("时间到")) << "the fourth exam, eighth newest";
+    EXPECT_TRUE(h.tblLast->item(7, 3)->toolTip().contains(QStringLiteral("45:00")));
+    EXPECT_EQ(h.tblLast->item(6, 3)->text(), QStringLiteral("10:00"));
+    EXPECT_TRUE(h.lblSummary->text().contains(QStringLiteral("时间到交卷 1 次")))
+        << h.lblSummary->text().toStdString();
+
+    TDriverInfo.SubCarTypeName = QStringLiteral("小车类");
+    frm->historyPage->Reload();
+    EXPECT_EQ(h.lblTitle->text(), QStringLiteral("考试记录　【小车类　科目一】"));
+    frm->tb2c->click();
+    frm->bookPage->Reload();
+    EXPECT_EQ(frm->bookPage->lblTitle->text(), QStringLiteral("错题本　【小车类　科目一】"));
 }
 
 // Without the chart library the page says so in the chart's place and shows everything else.
