@@ -181,8 +181,9 @@ public:
     // The key settings dialog, owned by the main window, shown modally.
     void ShowKeyboardSetDialog();
     void PrepareChapterList();
-    // The chapter tiles of the selected bank on tsList, and a click on one of them.
-    void LoadChapterList();
+    // The chapter tiles of the selected bank on tsList, and a click on one of them. False when
+    // the bank has no chapters (the learner is told why): the page stays.
+    bool LoadChapterList();
     void ChapterTileClick(int chapterID, const QString& hint);
     void ShowHeadPane(bool showWeb, const QString& url);
     void ShowMainPagePane(bool showWeb, const QString& url);

@@ -38,8 +38,9 @@ void TfrmMain::PrepareChapterList() {
     };
 }
 
-void TfrmMain::LoadChapterList() {
-    ::LoadChapterList(*listPage);
+bool TfrmMain::LoadChapterList() {
+    // An unreadable list keeps the tiles it had on the page; an empty bank keeps the page.
+    return ::LoadChapterList(*listPage) != TChapterListResult::Empty;
 }
 
 void TfrmMain::ChapterTileClick(int chapterID, const QString& hint) {
@@ -79,8 +80,7 @@ const std::vector<TMenuItem>& MenuItems() {
         {&TfrmMain::tb1b, "tb1b", QStringLiteral(" 章节练习"), 1,
          [](TfrmMain& w) {
              StartChapterMode(*w.questionPage);
-             w.LoadChapterList();
-             w.pcMain->setCurrentWidget(w.tsList);
+             if (w.LoadChapterList()) w.pcMain->setCurrentWidget(w.tsList);
          }},
         {&TfrmMain::tb1c, "tb1c", QStringLiteral(" 顺序练习"), 2,
          [](TfrmMain& w) {
@@ -92,8 +92,7 @@ const std::vector<TMenuItem>& MenuItems() {
          }},
         {&TfrmMain::tb1g, "tb1g", QStringLiteral(" 模拟考试"), 6,
          [](TfrmMain& w) {
-             StartMockExam(*w.questionPage);
-             ShowQuestions(w);
+             if (StartMockExam(*w.questionPage)) ShowQuestions(w);
          }},
         {&TfrmMain::tb1j, "tb1j", QStringLiteral(" 键盘设置"), 19,
          [](TfrmMain& w) {

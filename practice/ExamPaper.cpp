@@ -10,6 +10,8 @@
 
 namespace {
 
+const QString kNoExamQuestions = QStringLiteral("没有相关试题，请重新选择！");
+
 QString num(int v) {
     return QString::number(v);
 }
@@ -126,6 +128,15 @@ QString ExamPaperSql(const std::vector<TChapter>& chapters, const TBankScope& ba
     return sql;
 }
 
+bool ExamPaperDrawsAny(const std::vector<TChapter>& chapters, const TBankScope& bank) {
+    for (const TChapter& c : chapters)
+        for (int f = 1; f <= 3; ++f)
+            if (c.Count(f) > 0) return true;
+    for (const TExamPaperExtra& p : ExamPaperExtras(bank))
+        if (p.Count > 0) return true;
+    return false;
+}
+
 bool BuildExamPaper(TExamPaperTarget& target) {
     const TBankScope bank = SelectedBank();
     if (!dmMain) {
@@ -142,6 +153,11 @@ bool BuildExamPaper(TExamPaperTarget& target) {
     const std::vector<TChapter> chapters = ReadExamComposition(q);
     q.Close();
 
+    if (!ExamPaperDrawsAny(chapters, bank)) {
+        ReportBox(kNoExamQuestions, BoxIcon::Information);
+        target.DropExamPaper();
+        return false;
+    }
     for (const QString& stmt : ExamResetStatements(chapters))
         RunLocalQuery(q, stmt, QStringLiteral("execute"), true);
 
@@ -153,7 +169,7 @@ bool BuildExamPaper(TExamPaperTarget& target) {
     q.Close();
 
     if (target.QuestionCount() < 1) {
-        ReportBox(QStringLiteral("没有相关试题，请重新选择！"), BoxIcon::Information);
+        ReportBox(kNoExamQuestions, BoxIcon::Information);
         target.DropExamPaper();
         return false;
     }

@@ -48,6 +48,9 @@ std::vector<QString> ExamResetStatements(const std::vector<TChapter>& chapters);
 // and chapter. With no part at all the statement is not valid SQL and fails when run, as a
 // failing paper statement does.
 QString ExamPaperSql(const std::vector<TChapter>& chapters, const TBankScope& bank);
+// False when the composition asks for no question at all (a bank with no shares): there is no
+// paper to draw, and no statement for one.
+bool ExamPaperDrawsAny(const std::vector<TChapter>& chapters, const TBankScope& bank);
 
 // What a generation does to the question set, in the main form's terms.
 class TExamPaperTarget {

@@ -6,8 +6,10 @@ class TListPage;
 class TQuestionPage;
 
 // Replaces the tiles of `list` by one row tile per chapter of the selected bank. A failing
-// query changes nothing (the page keeps the tiles it had); returns whether the list was built.
-bool LoadChapterList(TListPage& list);
+// query changes nothing (the page keeps the tiles it had). A bank without chapters keeps the
+// tiles too and tells the learner that there is nothing to practise.
+enum class TChapterListResult { Listed, Unreadable, Empty };
+TChapterListResult LoadChapterList(TListPage& list);
 
 // Loads the chapter in chapter and question order and sets the title in the path bar; false (the
 // message shown, nothing changed) when the chapter has no questions to practise. The caller shows

@@ -81,7 +81,8 @@ bool StartSmartPractice(TQuestionPage& page) {
 bool StartMockExam(TQuestionPage& page) {
     page.SubMode = kModeExam;
     page.SetModeButtons(kModeExam);
-    BuildExamPaper(page);
+    // A bank with nothing to draw has said why; the page it would show is empty.
+    if (!BuildExamPaper(page)) return false;
     SetModeTitle(page, QStringLiteral("模拟考试（共计100题）"));
     page.SetPracticeOptionsShown(false);
     return true;

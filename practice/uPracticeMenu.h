@@ -10,7 +10,7 @@ void ResetPracticeOptions(TQuestionPage& page);
 bool StartSequentialPractice(TQuestionPage& page);
 // "随机练习": the whole bank in random order.
 bool StartRandomPractice(TQuestionPage& page);
-// "模拟考试": draws a paper; the exam page is shown whatever the draw gave.
+// "模拟考试": draws a paper; false (the learner told why) when there was none to draw.
 bool StartMockExam(TQuestionPage& page);
 // 智能练习: the questions about to be forgotten, then those never seen; false when nothing is due.
 bool StartSmartPractice(TQuestionPage& page);

@@ -488,7 +488,7 @@ TEST_F(ExamFlow, APaperThatCannotBeDrawnLeavesNothingToHandIn) {
     const Case cases[] = {
         {"nothing left to draw", "update Sub set IsSurplus=1", "没有相关试题，请重新选择！"},
         {"no share at all", "update ExamInfo set JudgeCount=0, OneCount=0, MoreCount=0",
-         "与本地服务器断开连接，操作失败！"},
+         "没有相关试题，请重新选择！"},
         {"composition unreadable", "alter table ExamInfo rename to ExamInfoGone", nullptr},
     };
     for (const Case& c : cases) {

@@ -168,21 +168,26 @@ TEST_F(ChapterPractice, AChapterWithoutQuestionsToPractiseKeepsTheList) {
     }
 }
 
-TEST_F(ChapterPractice, ABankWithoutChaptersGivesAnEmptyPageAndAFailingQueryChangesNothing) {
+TEST_F(ChapterPractice, ABankWithoutChaptersSaysSoAndAFailingQueryChangesNothing) {
     // No ExamInfo rows at all.
     bank.Exec(QStringLiteral("insert into Chapter(ChapterID,ChapterMark,ChapterName,ChapterDesc) "
                              "values(1,'1','别的车型','')"));
     bank.AddMixed(1, 4, 10);
     Open();
     frm->tb1b->click();
-    EXPECT_EQ(frm->pcMain->currentWidget(), frm->tsList);
+    EXPECT_EQ(frm->pcMain->currentWidget(), frm->tsMainPage) << "no blank page: the previous one stays";
     EXPECT_TRUE(list().ListTiles.empty());
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("没有相关试题，请重新选择！"));
+    EXPECT_EQ(boxes.boxes()[0].icon, BoxIcon::Information);
     // Rows of another vehicle class only.
     bank.Exec(
         QStringLiteral("insert into ExamInfo(ChapterID,SubjectID,CarTypeSubID,AreaSubID,JudgeFactCount) "
                        "values(1,1,1,-1,4)"));
     frm->tb1b->click();
     EXPECT_TRUE(list().ListTiles.empty());
+    EXPECT_EQ(boxes.boxes().size(), 2u);
+    boxes.clear();
 
     // Another class: one tile. Then the chapter table goes: the list keeps its tile, no message.
     bank.Exec(QStringLiteral("update ExamInfo set CarTypeSubID=2"));
@@ -195,12 +200,12 @@ TEST_F(ChapterPractice, ABankWithoutChaptersGivesAnEmptyPageAndAFailingQueryChan
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
-// 0, 1, 13, 14 and 60 chapters: rows 45 pixels high up to 13, 40 from 14; a list longer than the
+// 1, 13, 14 and 60 chapters: rows 45 pixels high up to 13, 40 from 14; a list longer than the
 // page scrolls so that its last tile can be reached.
 TEST_F(ChapterPractice, TileRowsFollowTheChapterCount) {
     Open();
     int made = 0;
-    for (int n : {0, 1, 13, 14, 60}) {
+    for (int n : {1, 13, 14, 60}) {
         SCOPED_TRACE(n);
         for (; made < n; ++made)
             AddChapter(made + 1, QString::number(made + 1), QStringLiteral("第%1章").arg(made + 1),

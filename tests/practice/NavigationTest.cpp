@@ -63,7 +63,8 @@ TEST_F(Navigation, QuestionModesShowThePageWithTheirTitles) {
     EXPECT_EQ(page().pbMainPath->Items().value(1), QStringLiteral("顺序练习（共计5题）"));
     EXPECT_TRUE(boxes.boxes().empty()) << "nothing saved yet: no resume question";
 
-    // The exam hides the options, whatever its paper; the next menu click brings them back.
+    // The exam hides the options; the next menu click brings them back.
+    bank.Exec(QStringLiteral("update ExamInfo set JudgeCount=2, OneCount=2, MoreCount=1"));
     frm->tb1g->click();
     EXPECT_EQ(page().SubMode, QStringLiteral("模拟考试"));
     EXPECT_EQ(frm->pcMain->currentWidget(), frm->tsSubList);
@@ -115,6 +116,16 @@ TEST_F(Navigation, AnEmptyBankLeavesThePreviousPage) {
     EXPECT_EQ(frm->pcMain->currentWidget(), frm->tsMainPage);
     ASSERT_EQ(boxes.boxes().size(), 1u);
     EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("没有相关试题，请重新选择！"));
+    // The mock exam alike, for a bank with nothing left to draw and for one without shares.
+    for (const char* breakIt : {"update Sub set IsSurplus=1", "delete from ExamInfo"}) {
+        bank.Exec(QString::fromLatin1(breakIt));
+        boxes.clear();
+        frm->tb1g->click();
+        EXPECT_EQ(frm->pcMain->currentWidget(), frm->tsMainPage) << breakIt;
+        ASSERT_EQ(boxes.boxes().size(), 1u) << breakIt;
+        EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("没有相关试题，请重新选择！")) << breakIt;
+        EXPECT_NE(page().ExamState(), TExamState::Running) << breakIt;
+    }
 }
 
 // A paper left through any other menu entry is dropped: its clock stops and nothing is handed in
