@@ -251,7 +251,9 @@ TEST_F(ExamPaperDb, NothingDrawnTellsTheLearnerAndDropsThePaper) {
     EXPECT_EQ(t.drops, 1);
 }
 
-TEST_F(ExamPaperDb, ABankWithoutAnyPartGetsTheRunnersMessage) {
+// A bank whose composition asks for nothing has no questions to sit: it says so rather than
+// running a paper statement of no part, which failed as a lost connection.
+TEST_F(ExamPaperDb, ABankWithoutAnyPartSaysThereAreNoQuestions) {
     Source s;
     s.chapter(1).exam(1, 1, 1, -1, 0, 0, 0).questions(1, 1, 100, 3);
     build(s);
@@ -261,8 +263,8 @@ TEST_F(ExamPaperDb, ABankWithoutAnyPartGetsTheRunnersMessage) {
         RecordingTarget t;
         EXPECT_FALSE(BuildExamPaper(t));
         ASSERT_EQ(boxes.boxes().size(), 1u);
-        EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("与本地服务器断开连接，操作失败！"));
-        EXPECT_EQ(boxes.boxes()[0].icon, BoxIcon::Error);
+        EXPECT_EQ(boxes.boxes()[0].text, QStringLiteral("没有相关试题，请重新选择！"));
+        EXPECT_EQ(boxes.boxes()[0].icon, BoxIcon::Information);
         EXPECT_EQ(t.loads, 0);
         EXPECT_EQ(t.drops, 1);
     }
