@@ -206,6 +206,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void BuildLayout();
@@ -216,7 +217,14 @@ private:
     QImage firstHead_, firstMainPage_;
     bool quitRequested_ = false;
     TMenuButton* AddMenuButton(const char* name, const QString& caption, int icon);
+    // Esc on a page with a way back: the topic list from a topic, the chapter list or the book
+    // from their practice. False where there is none.
+    bool GoBack();
 };
+
+// After a page change made by keyboard, the focus goes to the first control of `page` in its
+// reading order, unless it is there already (nothing happens for a mouse user).
+void FocusPageStart(QWidget* page);
 
 // One row of the menu: the button, its object name, its caption as shown (padding included; the same
 // string is compared on a click), its icon, and what a click does after the steps every button shares.

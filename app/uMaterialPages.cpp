@@ -10,6 +10,7 @@
 #include "uQuestionPage.h"
 #include "uStudyMaterial.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
@@ -37,6 +38,17 @@ TMessageHook MainHook(TfrmMain* frm) {
         return frm->MovieClickHook(target, event);
     };
 }
+
+// The viewer has no owner: once it closes, the main window is made active again with the focus
+// where it was, so the keyboard goes on where the learner left it.
+void RunViewer(TfrmBigPic* viewer) {
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    QPointer<QWidget> window = focus ? focus->window() : nullptr;
+    viewer->exec();
+    if (!window) return;
+    window->activateWindow();
+    if (focus) focus->setFocus(Qt::OtherFocusReason);
+}
 } // namespace
 
 void TfrmMain::InstallMovieClickHook() {
@@ -58,7 +70,7 @@ bool TfrmMain::MovieClickHook(QObject* target, QEvent* event) {
     viewer->PlayMovie(path);
     // Question media live only for their display: the movie is read, the file goes.
     if (!path.isEmpty() && QFile::exists(path)) QFile::remove(path);
-    viewer->exec();
+    RunViewer(viewer);
     // The question's own movie never sees the press.
     return true;
 }
@@ -69,5 +81,5 @@ void TfrmMain::imgSubPicClick() {
     auto* viewer = new TfrmBigPic(MainHook(this));
     frmBigPic = viewer;
     viewer->ShowPicture(questionPage->imgSubPic->Image());
-    viewer->exec();
+    RunViewer(viewer);
 }

@@ -11,6 +11,11 @@
 #include "uSelectCarType.h"
 #include "uSubGrid.h"
 
+#include "FocusMark.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -134,4 +139,43 @@ void TfrmMain::tb1aClick(QObject* sender) {
     clicked->setTransparent(false);
     FreeImageCells();
     if (item != MenuItems().end()) item->action(*this);
+    FocusPageStart(pcMain->currentWidget());
+}
+
+void FocusPageStart(QWidget* page) {
+    if (!page || !FocusMarkShown()) return;
+    // The question page puts the focus on its list itself.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && page->isAncestorOf(focus) && qobject_cast<TSubGrid*>(focus)) return;
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            // A group of radio buttons is entered at its chosen one.
+            if (auto* radio = qobject_cast<QRadioButton*>(w); radio && !radio->isChecked())
+                for (QRadioButton* other : radio->parentWidget()->findChildren<QRadioButton*>())
+                    if (other->isChecked() && other->autoExclusive()) w = other;
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool TfrmMain::GoBack() {
+    if (!hiddenPagesReady_) return false;
+    QWidget* page = pcMain->currentWidget();
+    if (page == tsShowImage) {
+        FreeImageCells();
+        pcMain->setCurrentWidget(tsList);
+        FocusPageStart(tsList);
+        return true;
+    }
+    if (page == tsSubList) return questionPage->pbMainPath->GoBack();
+    return false;
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && GoBack()) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }

@@ -1,5 +1,6 @@
 #include "uListTiles.h"
 
+#include "FocusMark.h"
 #include "ImageDecode.h"
 #include "Panel.h"
 #include "PictureBox.h"
@@ -9,6 +10,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -71,6 +73,8 @@ TListPage::TListPage(QWidget* tsList) : QWidget(tsList) {
     layout->setContentsMargins(0, 0, 0, 0);
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("ListScroll"));
+    // Tab goes from tile to tile; the area scrolls to the one that has the focus.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -168,6 +172,9 @@ void TListPage::BuildRowTiles(const std::vector<TDirectoryList>& list) {
         panel->setBorder(0, kWhite);
         panel->setGeometry(tiles::RowTileRect(i, n, width));
         panel->installEventFilter(this);
+        // A stop for Tab (never for the mouse), pressed with Return or Space.
+        panel->setFocusPolicy(Qt::TabFocus);
+        panel->setAccessibleName(entry.Caption);
         auto* fill = new QGridLayout(panel);
         fill->setContentsMargins(0, 0, 0, 0);
 
@@ -209,6 +216,9 @@ void TListPage::BuildPictureTiles(const std::vector<TDirectoryList>& list) {
         panel->setBorder(6, kWhite);
         panel->setGeometry(tiles::PictureTileRect(i, n, width));
         panel->installEventFilter(this);
+        // A stop for Tab (never for the mouse), pressed with Return or Space.
+        panel->setFocusPolicy(Qt::TabFocus);
+        panel->setAccessibleName(entry.Caption);
         auto* fill = new QGridLayout(panel);
         fill->setContentsMargins(0, 0, 0, 0); // the panel keeps its border free
 
@@ -321,6 +331,26 @@ bool TListPage::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     const bool rows = kind_ == Kind::Rows;
     switch (event->type()) {
+    case QEvent::KeyPress:
+        if (isPanel) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                // As a click on the tile's picture, which carries the topic.
+                const int i = TileIndexOf(watched);
+                QObject* image = i >= 0 ? ListTiles[static_cast<std::size_t>(i)].Image : nullptr;
+                if (image) rows ? ListTileClick(image) : PictureTileClick(image);
+                return true;
+            }
+        }
+        break;
+    case QEvent::FocusIn:
+        // The hover look for the keyboard's tile; a focus that lands on a tile by itself (after a
+        // mouse click elsewhere) changes nothing.
+        if (isPanel && FocusMarkShown()) rows ? ListPanelMouseEnter(watched) : PictureTileMouseEnter(watched);
+        break;
+    case QEvent::FocusOut:
+        if (isPanel) rows ? ListPanelMouseLeave(watched) : PictureTileMouseLeave(watched);
+        break;
     case QEvent::Enter:
         if (isPanel) rows ? ListPanelMouseEnter(watched) : PictureTileMouseEnter(watched);
         break;

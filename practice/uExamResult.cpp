@@ -6,6 +6,7 @@
 #include "uMediaJpeg.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QShowEvent>
@@ -82,6 +83,15 @@ void TfrmExamResult::showEvent(QShowEvent* e) {
         centreOnScreen();
     }
     QDialog::showEvent(e);
+}
+
+// The window holds nothing to press: Return and Enter close it, as Esc does.
+void TfrmExamResult::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 // Centred as the 400 x 230 form with its frame would be.

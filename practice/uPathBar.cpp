@@ -33,6 +33,16 @@ void TPathBar::SetItemAction(int index, std::function<void()> action) {
         actions_[static_cast<std::size_t>(index)] = std::move(action);
 }
 
+bool TPathBar::GoBack() {
+    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it)
+        if (*it) {
+            const auto action = *it; // the action may set new items
+            action();
+            return true;
+        }
+    return false;
+}
+
 void TPathBar::relayout() {
     rects_.clear();
     const QFontMetrics fm(font());

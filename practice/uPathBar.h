@@ -16,6 +16,9 @@ public:
     QStringList Items() const { return items_; }
     // What a click on item `index` does (cleared by SetItems).
     void SetItemAction(int index, std::function<void()> action);
+    // The way back by keyboard (Esc): runs the action of the nearest item that has one; false when
+    // no item leads anywhere.
+    bool GoBack();
     int ItemAt(QPoint p) const;
     QRect ItemRect(int index) const;
 

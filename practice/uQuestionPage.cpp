@@ -18,7 +18,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -60,8 +62,9 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
     QPushButton* b = Make<QPushButton>(parent, name);
     b->setText(text);
     b->setGeometry(r);
-    // Keys stay with the page (the grid keeps the focus); buttons take no focus and draw no focus rectangle.
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only: a click leaves the focus with the grid, so the answer keys keep working
+    // and a mouse user sees no focus mark.
+    b->setFocusPolicy(Qt::TabFocus);
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }
@@ -84,6 +87,7 @@ TQuestionPage::TQuestionPage(QWidget* parent) : QWidget(parent) {
     buildUpper();
     buildLower();
     readAloud_ = new TReadAloud(this);
+    setReadingOrder();
     layout->addWidget(pnlMain1);
     layout->addWidget(pnlMain2, 1);
     sgSubList->SetSource(&Subs, [this] { return ExamState() == TExamState::Running; });
@@ -274,12 +278,12 @@ void TQuestionPage::buildLower() {
     cbToNextSub = Make<QCheckBox>(pnlMain2, "cbToNextSub");
     cbToNextSub->setText(QStringLiteral("答对自动转到下一题"));
     cbToNextSub->setChecked(true);
-    cbToNextSub->setFocusPolicy(Qt::NoFocus);
+    cbToNextSub->setFocusPolicy(Qt::TabFocus);
     cbToNextSub->setGeometry(552, 5, 145, 16);
     cbSoundHint = Make<QCheckBox>(pnlMain2, "cbSoundHint");
     cbSoundHint->setText(QStringLiteral("语言提示"));
     cbSoundHint->setChecked(true);
-    cbSoundHint->setFocusPolicy(Qt::NoFocus);
+    cbSoundHint->setFocusPolicy(Qt::TabFocus);
     cbSoundHint->setGeometry(720, 5, 75, 16);
     for (QCheckBox* cb : {cbToNextSub, cbSoundHint})
         if (cb->sizeHint().width() > cb->width()) cb->resize(cb->sizeHint().width(), cb->height());
@@ -294,6 +298,29 @@ void TQuestionPage::buildLower() {
     hintPanel->raise();
     cbToNextSub->raise();
     cbSoundHint->raise();
+    // The tabs are chosen with Return or Space (and Ctrl+Tab); the arrow keys stay the moves between
+    // questions.
+    pcSub->tabBar()->installEventFilter(this);
+    // The page control hands its focus to its tab bar: one stop, not a loop back to it.
+    // (Its policy is handed on to the tab bar, which stays a stop.)
+    pcSub->setFocusPolicy(Qt::NoFocus);
+    pcSub->tabBar()->setFocusPolicy(Qt::TabFocus);
+}
+
+void TQuestionPage::setReadingOrder() {
+    // Top to bottom, left to right as the page reads: the picture, the answer row, the row of
+    // buttons below it, the tabs and options of the lower block, the list.
+    imgSubPic->setFocusPolicy(Qt::TabFocus);
+    sfSubMovie->setFocusPolicy(Qt::TabFocus);
+    imgSubPic->installEventFilter(this);
+    sfSubMovie->installEventFilter(this);
+    mmAnalyse->setTabChangesFocus(true);
+    const std::vector<QWidget*> order{
+        imgSubPic, sfSubMovie,   btnOK,           btnA,        btnB,          btnC,
+        btnD,      btnWrongOnly, btnWrongToBook,  btnNewExam,  btnHintResult, btnRepeatExam,
+        btnLast,   btnNext,      pcSub->tabBar(), cbToNextSub, cbSoundHint,   sgSubList};
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 TExamState TQuestionPage::ExamState() const {
@@ -352,6 +379,28 @@ bool TQuestionPage::FormKeyUp(int vk) {
 
 bool TQuestionPage::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool press = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+        if (watched == pcSub->tabBar()) {
+            if (key == Qt::Key_Left || key == Qt::Key_Right) return true;
+            if (press) {
+                // The next shown tab, round.
+                for (int step = 1; step < pcSub->count(); ++step) {
+                    const int i = (pcSub->currentIndex() + step) % pcSub->count();
+                    if (pcSub->isTabVisible(i)) {
+                        pcSub->setCurrentIndex(i);
+                        break;
+                    }
+                }
+                return true;
+            }
+        } else if ((watched == imgSubPic || watched == sfSubMovie) && press) {
+            if (OnMediaClick) OnMediaClick();
+            return true;
+        }
+        break;
+    }
     case QEvent::Resize:
         if (watched == sgSubList) {
             FitGridColumns();

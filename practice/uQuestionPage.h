@@ -197,6 +197,7 @@ protected:
 private:
     void buildUpper();
     void buildLower();
+    void setReadingOrder();
     bool showMedia(const TSub& sub);
     void layoutOptions(bool choice, bool single, bool mediaShown);
     void focusGridIfListShown();
