@@ -2,6 +2,7 @@
 
 #include "AnswerKeys.h"
 #include "CacheFolder.h"
+#include "FocusMark.h"
 #include "FormSize.h"
 #include "KeySettings.h"
 #include "MenuIcons.h"
@@ -13,11 +14,14 @@
 #include "uMediaJpeg.h"
 #include "uProc.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
@@ -26,6 +30,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace {
 
@@ -105,6 +110,14 @@ void ShowStartupPicture(TPictureBox* box, const QString& name, QImage& decoded) 
 
 namespace {
 
+// The main window is a frame named by its caption for screen readers, as a main window of any
+// desktop program is (a plain top-level widget is told as an unnamed filler).
+QAccessibleInterface* mainWindowView(const QString& className, QObject* object) {
+    if (className == QLatin1String("TfrmMain") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 QFont MenuFont() {
     QFont f(QStringLiteral("宋体"));
     f.setPixelSize(12);
@@ -119,7 +132,8 @@ TMenuButton::TMenuButton(QWidget* parent) : QToolButton(parent) {
     setIconSize(QSize(32, 32));
     setFixedSize(156, 40);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab and by its key; a mouse press leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     setAutoRaise(true);
     setAttribute(Qt::WA_Hover);
     setFont(MenuFont());
@@ -198,8 +212,19 @@ TMenuButton* TfrmMain::AddMenuButton(const char* name, const QString& caption, i
     auto* b = new TMenuButton(tbMenu1);
     b->setObjectName(QLatin1String(name));
     b->setText(caption);
-    // Read out without the padding that places the caption beside the icon.
-    b->setAccessibleName(QString(caption).remove(u' '));
+    // Alt with the entry's place in the bar: 1 ... 9, 0, then the key after 0.
+    static const Qt::Key kKeys[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5,    Qt::Key_6,
+                                    Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_0, Qt::Key_Minus};
+    const auto place = tbMenu1->layout()->count();
+    // Read out without the padding that places the caption beside the icon, with its key.
+    QString spoken = QString(caption).remove(u' ');
+    if (place < static_cast<int>(std::size(kKeys))) {
+        const QKeySequence key(Qt::ALT | kKeys[place]);
+        b->setShortcut(key);
+        spoken += QStringLiteral("（") + key.toString(QKeySequence::NativeText) + QStringLiteral("）");
+    }
+    b->setAccessibleName(spoken);
+    b->setToolTip(spoken);
     b->setAccessibleDescription(QStringLiteral("菜单"));
     b->setIcon(MenuIcon(icon));
     tbMenu1->layout()->addWidget(b);
@@ -232,6 +257,7 @@ void TfrmMain::BuildLayout() {
     // Head strip: picture and web pane, both right-aligned until the first show.
     pnlHead = new TPanel(pnlScreen);
     pnlHead->setObjectName(QStringLiteral("pnlHead"));
+    pnlHead->setAccessibleName(QStringLiteral("标题栏"));
     pnlHead->setFixedHeight(100);
     pnlHead->setGradient(QColor(0x2F, 0x78, 0xD8), QColor(0x7F, 0xB4, 0xF2));
     auto* head = new QGridLayout(pnlHead);
@@ -256,6 +282,7 @@ void TfrmMain::BuildLayout() {
     // Left menu.
     pnlLeft = new TPanel(pnlScreen);
     pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    pnlLeft->setAccessibleName(QStringLiteral("菜单"));
     pnlLeft->setFixedWidth(160);
     auto* left = new QVBoxLayout(pnlLeft);
     left->setContentsMargins(0, 0, 0, 0);
@@ -285,6 +312,7 @@ void TfrmMain::BuildLayout() {
     // Work area.
     pnlMain = new TPanel(pnlScreen);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
+    pnlMain->setAccessibleName(QStringLiteral("工作区"));
     pnlMain->setColor(Qt::white);
     pnlMain->setBorder(6, kWorkBorder);
     auto* work = new QVBoxLayout(pnlMain);
@@ -321,12 +349,23 @@ void TfrmMain::BuildLayout() {
 }
 
 void TfrmMain::FormCreate() {
+    InstallFocusMark();
+    static const bool viewInstalled = [] {
+        QAccessible::installFactory(mainWindowView);
+        return true;
+    }();
+    (void)viewInstalled;
     BuildLayout();
     InstallMovieClickHook();
     FirstShow = true;
     if (!pagesAfterFirstPaint_) SetTrayIcon(QStringLiteral("A"));
     pcMain->tabBar()->hide();
     pcMenu->tabBar()->hide();
+    // The hidden tab bars and the page controls themselves are no stop for Tab.
+    for (QTabWidget* pc : {pcMain, pcMenu}) {
+        pc->setFocusPolicy(Qt::NoFocus);
+        pc->tabBar()->setFocusPolicy(Qt::NoFocus);
+    }
     ReadUrlInfo();
     ReadKeySettings();
     ReadDriverInfo();

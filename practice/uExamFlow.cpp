@@ -61,7 +61,8 @@ TExamFlow::TExamFlow(TQuestionPage* page) : QObject(page), page_(page) {
     lblExamClock->setFont(f);
     lblExamClock->setStyleSheet(QStringLiteral("color: #C00000;"));
     lblExamClock->setGeometry(26, 343, 200, 22);
-    lblExamClock->setAccessibleName(QStringLiteral("剩余时间"));
+    // Read out by its text, "剩余时间 44:59": a fixed name would hide the time left.
+    lblExamClock->setAccessibleDescription(QStringLiteral("模拟考试的剩余时间"));
     lblExamClock->hide();
     monotonic_.start();
     tick_.setInterval(200);

@@ -155,6 +155,24 @@ void TQuestionPage::ShowQuestion(int n) {
         btnB->show();
         btnC->show();
     }
+    // Screen readers hear each answer button with its option, not its letter alone.
+    if (choice) {
+        const QLabel* options[] = {lblQuestionA, lblQuestionB, lblQuestionC, lblQuestionD};
+        QPushButton* buttons[] = {btnA, btnB, btnC, btnD};
+        for (int i = 0; i < 4; ++i)
+            buttons[i]->setAccessibleName(buttons[i]->text() + QStringLiteral("：") + options[i]->text());
+    } else {
+        btnA->setAccessibleName(QString());
+        btnD->setAccessibleName(QString());
+        btnB->setAccessibleName(QStringLiteral("对（正确）"));
+        btnC->setAccessibleName(QStringLiteral("错（错误）"));
+    }
+    // The question's picture is told by the question's own words, never by its answer.
+    const QString pictureText = QStringLiteral("第%1题的图片").arg(n);
+    imgSubPic->setAccessibleName(pictureText);
+    imgSubPic->setAccessibleDescription(WithoutLineFeeds(CodeToStr(sub.SubContent)));
+    sfSubMovie->setAccessibleName(QStringLiteral("第%1题的动画").arg(n));
+    sfSubMovie->setAccessibleDescription(imgSubPic->accessibleDescription());
     // 5. After hand-in the answers are for review only.
     const bool answerable = ExamState() != TExamState::HandedIn;
     for (QPushButton* b : {btnA, btnB, btnC, btnD})

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""Karvello read through the accessibility bus (AT-SPI) as a screen reader reads it: the menu
-buttons by their names, a random practice set opened by the menu button's action, the question,
-the grid and the progress bar with their current values, an answer given by an answer button's
-action and the grid then telling one question answered.
+"""Karvello read through the accessibility bus (AT-SPI) as a screen reader reads it: the main
+window as a frame named by its caption, the menu buttons by their names and keys, a random
+practice set opened by the menu button's action, the question, the grid and the progress bar with
+their current values, the answer buttons with their options, an answer given by an answer
+button's action and the grid then telling one question answered.
 
 Usage (inside a D-Bus session with an X display): check_accessibility.py PROGRAM-FOLDER
 """
@@ -15,7 +16,14 @@ import time
 
 import pyatspi
 
-MENU = ["首页", "题库选择", "章节练习", "顺序练习", "随机练习", "模拟考试", "键盘设置", "交通法规", "交通标志"]
+MENU = ["首页", "题库选择", "章节练习", "顺序练习", "随机练习", "模拟考试", "键盘设置", "交通法规", "交通标志",
+        "错题本", "考试记录"]
+KEYS = ["1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-"]
+
+
+def menu_name(name):
+    """A menu button's spoken name: its caption, then its key."""
+    return f"{name}（Alt+{KEYS[MENU.index(name)]}）"
 
 
 def walk(acc, depth=0, limit=30):
@@ -80,10 +88,16 @@ def main():
 
         app = wait_for("the program on the accessibility bus", our_app)
 
-        def buttons():
-            return {b.name: b for b in walk(app) if b.getRoleName() == "push button" and b.name in MENU}
+        frames = [a for a in walk(app, limit=1) if a.getRoleName() == "frame"]
+        if not frames or not frames[0].name.startswith("Vorlenta"):
+            failures.append("main window: " + ", ".join(f"{a.getRoleName()} {a.name!r}" for a in walk(app, limit=1)))
 
-        menu = wait_for("the nine menu buttons", lambda: (lambda m: m if len(m) == len(MENU) else None)(buttons()))
+        names = {menu_name(n): n for n in MENU}
+
+        def buttons():
+            return {names[b.name]: b for b in walk(app) if b.getRoleName() == "push button" and b.name in names}
+
+        menu = wait_for("the menu buttons", lambda: (lambda m: m if len(m) == len(MENU) else None)(buttons()))
         for name in MENU:
             if menu[name].description != "菜单":
                 failures.append(f"menu button {name}: description {menu[name].description!r}")
@@ -113,6 +127,8 @@ def main():
                           lambda: next((a for a in walk(app) if a.getRoleName() == "push button"
                                         and a.description == "作答：选择这一项" and showing(a)), None))
         print("answering with", answer.name)
+        if answer.name in ("A", "B", "C", "D", "对", "错"):
+            failures.append("an answer button named by its letter alone: " + answer.name)
         answer.queryAction().doAction(0)
         wait_for("one question answered", lambda: "已答1题" in grid.description)
         print("grid:", grid.description, "| bar:", bar.description)
