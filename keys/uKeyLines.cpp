@@ -3,14 +3,31 @@
 #include "KeySettings.h"
 #include "MessageBox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 
 namespace {
 
+// A chooser whose closed list takes no room: screen readers count the items of a list by the room
+// they take, and would hear the entries of every closed list as on the screen.
+class TKeyChooser : public QComboBox {
+public:
+    explicit TKeyChooser(QWidget* parent) : QComboBox(parent) {}
+    void Fold() {
+        QAbstractItemView* list = view(); // the list is made here if it is not yet
+        list->resize(0, 0);
+        if (QWidget* popup = list->parentWidget()) popup->resize(0, 0);
+    }
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        Fold();
+    }
+};
+
 QComboBox* makeChooser(QWidget* parent, const char* name, const QStringList& items, QPoint at, int width,
                        int labelHeight, int pixels, const QColor& text) {
-    auto* cb = new QComboBox(parent);
+    auto* cb = new TKeyChooser(parent);
     cb->setObjectName(QLatin1String(name));
     // A drop-down list: no typing.
     cb->setEditable(false);
@@ -26,6 +43,7 @@ QComboBox* makeChooser(QWidget* parent, const char* name, const QStringList& ite
     const int h = cb->sizeHint().height();
     // Centred on the label's line.
     cb->setGeometry(at.x(), at.y() + (labelHeight - h) / 2, width, h);
+    cb->Fold();
     return cb;
 }
 

@@ -132,6 +132,21 @@ def main():
         answer.queryAction().doAction(0)
         wait_for("one question answered", lambda: "已答1题" in grid.description)
         print("grid:", grid.description, "| bar:", bar.description)
+
+        # The key page: each chooser labelled by its line, and the closed lists' entries not on
+        # the screen.
+        menu["键盘设置"].queryAction().doAction(0)
+        combos = wait_for("the eight choosers",
+                          lambda: (lambda c: c if len(c) == 8 else None)(
+                              [a for a in walk(app) if a.getRoleName() == "combo box" and showing(a)]))
+        for c in combos:
+            labels = [r.getTarget(i).name for r in c.getRelationSet()
+                      if r.getRelationType() == pyatspi.RELATION_LABELLED_BY for i in range(r.getNTargets())]
+            if not any(n.startswith(("答案", "上一题", "下一题")) for n in labels):
+                failures.append(f"chooser {c.name!r} labelled by {labels}")
+        shown_items = [a for a in walk(app) if a.getRoleName() == "list item" and showing(a)]
+        if shown_items:
+            failures.append(f"{len(shown_items)} entries of closed lists are SHOWING")
     except AssertionError as e:
         failures.append(str(e))
     finally:
