@@ -162,7 +162,9 @@ TEST(OnlineWindow, WithoutTheBrowserEngineThePanesKeepTheirPictures) {
     if (!why.isEmpty()) GTEST_SKIP() << why.toStdString();
     TRealProgram x(QStringLiteral("online-shots"));
     using namespace testbank;
-    const QString error = x.Prepare(Source().chapter(1, kLawChapter).question(SignalsQuestion(1)).text());
+    // The chapter with its row of the bank: a bank without chapters keeps the home page.
+    const QString error = x.Prepare(
+        Source().chapter(1, kLawChapter).exam(1, 1, 1, -1, 1, 0, 0).question(SignalsQuestion(1)).text());
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     ASSERT_TRUE(withoutEngine(x.ProgramFolder()));
     StandInServer server(QStringList{}, WebRoot());
