@@ -42,9 +42,7 @@ bool TQuestionPage::ExplanationOffered() const {
     const TSub& sub = Subs[static_cast<std::size_t>(CurSub)];
     if (sub.SubAnalyse.trimmed().isEmpty() && sub.SubAnalysePic.isEmpty()) return false;
     const bool wrong = sub.Answered() && sub.MyAnswer != sub.RightAnswer();
-    const auto cur = static_cast<std::size_t>(CurSub);
-    const bool revealed = cur < revealed_.size() && revealed_[cur];
-    return state == TExamState::HandedIn || revealed || wrong;
+    return state == TExamState::HandedIn || revealed(CurSub) || wrong;
 }
 
 void TQuestionPage::noteRevealed() {

@@ -12,8 +12,8 @@
 #include <QTabWidget>
 
 void TQuestionPage::recordAnswer(TSub& sub, bool markWrong) {
-    // A right answer after 显示答案 on this question is not one the learner knew.
-    if (session_) session_->RecordAnswer(sub, SubMode, markWrong, revealedSub_ == CurSub);
+    // A right answer after its right answer was seen (显示答案) is not one the learner knew.
+    if (session_) session_->RecordAnswer(sub, SubMode, markWrong, revealed(CurSub));
 }
 
 void TQuestionPage::btnAClick(QAbstractButton* sender) {

@@ -219,6 +219,10 @@ private:
     // "显示答案" or still shown on moving to them.
     std::vector<bool> revealed_;
     void noteRevealed();
+    bool revealed(int n) const {
+        return n >= 0 && static_cast<std::size_t>(n) < revealed_.size() &&
+               revealed_[static_cast<std::size_t>(n)];
+    }
     std::unique_ptr<TPracticeSession> session_; // the set's: its answers' road to the database
     int markerStyle_ = 0;                       // 1 single-choice letters, 2 check boxes
     TPauseInputHolder* input_ = nullptr;        // holds input during the pause, feeds FormKeyUp
