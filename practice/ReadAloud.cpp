@@ -28,7 +28,8 @@ QString Plain(const QString& encoded) {
 QCheckBox* MakeOption(QWidget* parent, const char* name, const QString& text, int x, int y) {
     auto* cb = new QCheckBox(text, parent);
     cb->setObjectName(QString::fromLatin1(name));
-    cb->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only, as the page's other options.
+    cb->setFocusPolicy(Qt::TabFocus);
     cb->move(x, y);
     cb->adjustSize();
     return cb;
@@ -37,8 +38,8 @@ QCheckBox* MakeOption(QWidget* parent, const char* name, const QString& text, in
 QPushButton* MakeReadButton(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
-    // Keys stay with the page, as with the other buttons of the page.
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only, as the other buttons of the page: a click leaves the keys with the list.
+    b->setFocusPolicy(Qt::TabFocus);
     b->setCursor(Qt::PointingHandCursor);
     return b;
 }

@@ -315,10 +315,29 @@ void TQuestionPage::setReadingOrder() {
     imgSubPic->installEventFilter(this);
     sfSubMovie->installEventFilter(this);
     mmAnalyse->setTabChangesFocus(true);
-    const std::vector<QWidget*> order{
-        imgSubPic, sfSubMovie,   btnOK,           btnA,        btnB,          btnC,
-        btnD,      btnWrongOnly, btnWrongToBook,  btnNewExam,  btnHintResult, btnRepeatExam,
-        btnLast,   btnNext,      pcSub->tabBar(), cbToNextSub, cbSoundHint,   sgSubList};
+    const TReadAloud& read = *readAloud_;
+    const std::vector<QWidget*> order{imgSubPic,
+                                      sfSubMovie,
+                                      read.cbAutoRead,
+                                      read.cbReadInExam,
+                                      btnOK,
+                                      btnA,
+                                      btnB,
+                                      btnC,
+                                      btnD,
+                                      btnWrongOnly,
+                                      btnWrongToBook,
+                                      btnNewExam,
+                                      btnHintResult,
+                                      btnRepeatExam,
+                                      read.btnReadAloud,
+                                      btnLast,
+                                      btnNext,
+                                      pcSub->tabBar(),
+                                      cbToNextSub,
+                                      cbSoundHint,
+                                      sgSubList,
+                                      read.btnReadAnalyse};
     for (std::size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -6,6 +6,7 @@
 #include "PictureBox.h"
 #include "PracticeFixture.h"
 #include "ProgramFolder.h"
+#include "ReadAloud.h"
 #include "uBigPic.h"
 #include "uBookPage.h"
 #include "uKeyboardSet.h"
@@ -285,6 +286,9 @@ TEST_F(Keyboard, TheMarkIsForTheKeyboardOnly) {
     EXPECT_EQ(FocusMarkWidget(), Focus());
     QTest::mouseClick(page().btnNext, Qt::LeftButton);
     EXPECT_FALSE(FocusMarkShown());
+    // The reading aloud's controls are stops too.
+    EXPECT_TRUE(TabTo(page().ReadAloud()->cbAutoRead));
+    EXPECT_TRUE(TabTo(page().ReadAloud()->btnReadAloud));
     // The answer keys still answer while a button has the focus.
     ASSERT_TRUE(TabTo(page().btnLast));
     const int before = page().CurSub;
