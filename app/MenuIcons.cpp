@@ -10,6 +10,7 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -44,6 +45,8 @@ Badge badgeFor(int index) {
         return {QColor(0x4D, 0xC3, 0xA0), QColor(0x16, 0x8A, 0x6A)}; // exam history
     case 27:
         return {QColor(0x5E, 0xC8, 0xF2), QColor(0x1C, 0x7E, 0xB8)}; // smart practice
+    case 28:
+        return {QColor(0xF0, 0x6A, 0xB4), QColor(0xB8, 0x2E, 0x7E)}; // topics, stars and search
     default:
         return {};
     }
@@ -281,6 +284,24 @@ void drawRepeatClock(QPainter& p) {
     p.drawPath(hands);
 }
 
+void drawStar(QPainter& p) {
+    // A five-pointed star: the kept questions, the drills and the search beside them.
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const qreal r = i % 2 ? 4.6 : 11.0;
+        const qreal a = -M_PI / 2 + i * M_PI / 5;
+        const QPointF pt(16 + r * std::cos(a), 17 + r * std::sin(a));
+        if (i == 0)
+            star.moveTo(pt);
+        else
+            star.lineTo(pt);
+    }
+    star.closeSubpath();
+    p.setPen(glyphPen(1.4));
+    p.setBrush(Qt::white);
+    p.drawPath(star);
+}
+
 } // namespace
 
 QImage DrawMenuIcon(int index, int size) {
@@ -343,6 +364,9 @@ QImage DrawMenuIcon(int index, int size) {
         break;
     case 27:
         drawRepeatClock(p);
+        break;
+    case 28:
+        drawStar(p);
         break;
     default:
         break;

@@ -23,6 +23,7 @@ class TKeyboardSetPage;
 class TMaterialPage;
 class TBookPage;
 class TExamHistoryPage;
+class TMorePracticePage;
 
 // A menu button of the tool bar: transparent on the bar, or opaque (the selected look).
 class TMenuButton : public QToolButton {
@@ -111,6 +112,7 @@ public:
     TMenuButton* tb2c = nullptr; // 错题本
     TMenuButton* tb2d = nullptr; // 考试记录
     TMenuButton* tb2e = nullptr; // 智能练习
+    TMenuButton* tb2f = nullptr; // 专项与收藏 (专项练习, 收藏, 搜索)
     TPanel* pnlMain = nullptr;
     QTabWidget* pcMain = nullptr;
     QWidget* tsMainPage = nullptr;
@@ -135,6 +137,10 @@ public:
     void ShowBookPage();
     void ShowHistoryPage();
     void BookPracticeClick(int chapterID, const QString& title);
+    // Topic drills, starred questions and search, on one page made on its first open (uMorePages.cpp).
+    QWidget* tsMorePractice = nullptr;
+    TMorePracticePage* morePracticePage = nullptr;
+    void ShowMorePracticePage();
 
     // The notification-area icon and its menu (uTray.cpp).
     QSystemTrayIcon* trayIcon = nullptr;

@@ -120,6 +120,8 @@ const std::vector<TMenuItem>& MenuItems() {
          [](TfrmMain& w) {
              if (StartSmartPractice(*w.questionPage)) ShowQuestions(w);
          }},
+        {&TfrmMain::tb2f, "tb2f", QStringLiteral(" 专项与收藏"), 28,
+         [](TfrmMain& w) { w.ShowMorePracticePage(); }},
     };
     return items;
 }

@@ -89,3 +89,7 @@ std::vector<QString> QuestionTableNames() {
             QStringLiteral("FinishedSub"),   QStringLiteral("LastOrderSub"), QStringLiteral("DriveTeach"),
             QStringLiteral("DriveTeachList")};
 }
+
+std::vector<QString> OptionalBankTableNames() {
+    return {QStringLiteral("SubTagName"), QStringLiteral("SubTag")};
+}

@@ -15,3 +15,6 @@ void CreateQuestionSchema(TLocalConnection& conn);
 
 // The tables a shipped database must hold (for TLocalConnection::Open's requiredTables).
 std::vector<QString> QuestionTableNames();
+// Tables a newer bank may hold beyond those (the topic tags): the bank's, not the learner's, so an
+// upgrade keeps the new bank's rows and never carries the old ones over them.
+std::vector<QString> OptionalBankTableNames();

@@ -223,7 +223,9 @@ void CarryLearnerTables(const QString& learnerDb, const QString& freshDb, const 
         copyRows(from, to, QStringLiteral("FinishedSub"), stillAsked);
 
         // Tables the learner's database holds beyond the bank's own: the learner's records.
-        const std::vector<QString> bank = QuestionTableNames();
+        std::vector<QString> bank = QuestionTableNames();
+        for (const QString& t : OptionalBankTableNames())
+            bank.push_back(t);
         Statement tables(from,
                          QStringLiteral("select name, sql from sqlite_master where type='table' "
                                         "and name not like 'sqlite%' and sql is not null order by name"));

@@ -1,8 +1,11 @@
 #include "PracticeSession.h"
 
+#include "Bookmarks.h"
 #include "LocalDatabase.h"
 #include "MemoryRecord.h"
+#include "QuestionSearch.h"
 #include "RunLocalQuery.h"
+#include "TopicDrill.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -38,6 +41,24 @@ bool TPracticeSession::openSet(TLocalQuery& q, const QString& sql) {
 bool TPracticeSession::LoadPracticeSet(const QString& extraCondition, int order) {
     TLocalQuery q;
     if (!openSet(q, PracticeSetSql(bank_, extraCondition, order))) return false;
+    front_.BeginQuestionSet();
+    return true;
+}
+
+bool TPracticeSession::LoadTagSet(int tagID) {
+    return LoadPracticeSet(TagCondition(tagID), 1);
+}
+
+bool TPracticeSession::LoadStarSet(int chapterID) {
+    TLocalQuery q;
+    if (!openSet(q, StarSetSql(bank_, chapterID))) return false;
+    front_.BeginQuestionSet();
+    return true;
+}
+
+bool TPracticeSession::LoadFoundSet(const std::vector<int>& subIDs) {
+    TLocalQuery q;
+    if (!openSet(q, FoundSetSql(subIDs))) return false;
     front_.BeginQuestionSet();
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 class TLocalConnection;
 class TLocalQuery;
@@ -57,6 +58,12 @@ public:
     // first (SmartPracticeSet); false, telling when the next is due, when nothing is.
     bool LoadSmartSet(qint64 now, int limit = kSmartSetSize);
     static constexpr int kSmartSetSize = 50;
+    // The bank's questions with one topic tag, in chapter order (TopicDrill.h).
+    bool LoadTagSet(int tagID);
+    // The learner's starred questions of the bank, of one chapter or all (0) (Bookmarks.h).
+    bool LoadStarSet(int chapterID);
+    // Found questions by number, in number order (QuestionSearch.h).
+    bool LoadFoundSet(const std::vector<int>& subIDs);
 
     // Stores the answer `sub.MyAnswer` given in `mode`; sets sub.WrongMark when it was marked. Tells
     // the learner once per session when answers cannot be kept, and why. `revealed`: the right answer

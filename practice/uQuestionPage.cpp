@@ -85,6 +85,7 @@ TQuestionPage::TQuestionPage(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buildUpper();
+    buildStarButton();
     buildLower();
     readAloud_ = new TReadAloud(this);
     setReadingOrder();

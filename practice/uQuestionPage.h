@@ -190,6 +190,10 @@ public:
     void btnWrongToBookClick();
     // The question read aloud (our own addition: the 朗读 button, its key and options).
     TReadAloud* ReadAloud() const { return readAloud_; }
+    // The star (收藏, uStarButton.cpp): checked while the current question is starred; a click or
+    // Ctrl+D stars or unstars it.
+    QPushButton* btnStar = nullptr;
+    void btnStarClick();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -223,6 +227,8 @@ private:
         return n >= 0 && static_cast<std::size_t>(n) < revealed_.size() &&
                revealed_[static_cast<std::size_t>(n)];
     }
+    void buildStarButton();
+    void updateStarButton();
     std::unique_ptr<TPracticeSession> session_; // the set's: its answers' road to the database
     int markerStyle_ = 0;                       // 1 single-choice letters, 2 check boxes
     TPauseInputHolder* input_ = nullptr;        // holds input during the pause, feeds FormKeyUp

@@ -199,6 +199,7 @@ void TQuestionPage::ShowQuestion(int n) {
     noteRevealed();
     UpdateExplanation();
     if (readAloud_) readAloud_->QuestionShown();
+    updateStarButton();
 }
 
 void TQuestionPage::showNoQuestion() {
@@ -217,6 +218,7 @@ void TQuestionPage::showNoQuestion() {
     lblSubResultMark->clear();
     pbPlan->SetPartsComplete(0);
     if (readAloud_) readAloud_->QuestionShown();
+    updateStarButton();
 }
 
 void TQuestionPage::ClearQuestionSet() {

@@ -3,6 +3,7 @@
 #include "BankCheck.h"
 #include "BankPatterns.h"
 #include "BankSource.h"
+#include "BankTags.h"
 #include "BankWarnings.h"
 #include "FieldCipher.h"
 #include "LocalDatabase.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <sqlcipher/sqlite3.h>
 #include <unistd.h>
 
@@ -62,6 +64,25 @@ void Exec(sqlite3* db, const char* sql) {
         sqlite3_free(err);
         throw DbError(msg);
     }
+}
+
+// The topic tags in two tables of their own, which programs that know no tags never read: the tags
+// the bank uses (numbered by BankTagId) and each question's tags.
+void WriteTags(sqlite3* db, const BankModel& m) {
+    Exec(db, "create table SubTagName(TagID integer primary key, TagName varchar(20) not null)");
+    Exec(db,
+         "create table SubTag(SubID integer not null, TagID integer not null, primary key(TagID, SubID))");
+    std::set<int> used;
+    Insert tag(db, "insert into SubTag(SubID, TagID) values (?, ?)");
+    for (const QuestionRecord& q : m.questions)
+        for (const QString& t : q.tags) {
+            const int id = BankTagId(t);
+            used.insert(id);
+            tag.Int(q.id).Int(id).Run();
+        }
+    Insert name(db, "insert into SubTagName(TagID, TagName) values (?, ?)");
+    for (int id : used)
+        name.Int(id).Text(BankTagNames().at(id - 1)).Run();
 }
 
 void WriteTables(TLocalConnection& conn, const BankModel& m) {
@@ -122,6 +143,7 @@ void WriteTables(TLocalConnection& conn, const BankModel& m) {
         for (const TopicItem& i : t.items)
             item.Int(t.id).Text(i.name).Text(i.caption).Text(i.hint).Text(i.type).Run();
     }
+    WriteTags(db, m);
     Exec(db, "commit");
     // Table statistics let the program's planner walk a bank in chapter order by the index instead
     // of sorting whole question rows.

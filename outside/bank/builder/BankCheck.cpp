@@ -1,6 +1,7 @@
 #include "BankCheck.h"
 
 #include "BankSql.h"
+#include "BankTags.h"
 #include "FieldCipher.h"
 
 #include <QDir>
@@ -46,12 +47,37 @@ public:
         BankRows();
         Finished();
         Topics();
+        Tags();
         Media();
         if (opt_.checkExamTotals) Totals();
     }
 
 private:
     void Error(const SourcePlace& at, const QString& msg) { errors_.push_back({at.file, at.line, msg}); }
+
+    // Unknown tags are errors (a misspelt one would make a drill of its own); questions without a
+    // tag are noted, since no drill offers them.
+    void Tags() {
+        QStringList untagged;
+        int tagged = 0;
+        for (const QuestionRecord& q : m_.questions) {
+            for (const QString& t : q.tags)
+                if (BankTagId(t) == 0)
+                    Error(q.tagsAt, QStringLiteral("question %1: unknown tag \"%2\" (the tags are: %3)")
+                                        .arg(q.id)
+                                        .arg(t, BankTagNames().join(u'、')));
+            if (q.tags.isEmpty())
+                untagged << QString::number(q.id);
+            else
+                ++tagged;
+        }
+        if (tagged == 0 && !m_.questions.empty())
+            notes_ << QStringLiteral("no question has tags: the bank offers no topic drills");
+        else if (!untagged.isEmpty())
+            notes_ << QStringLiteral("%1 question(s) without tags: %2")
+                          .arg(untagged.size())
+                          .arg(untagged.join(u' '));
+    }
 
     void Chapters() {
         for (const ChapterRecord& c : m_.chapters) {

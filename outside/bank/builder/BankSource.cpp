@@ -302,7 +302,7 @@ void Parser::Question(const Block& b, int key) {
     CheckFields(b, {QStringLiteral("chapter"), QStringLiteral("format"), QStringLiteral("stem"), letters[0],
                     letters[1], letters[2], letters[3], QStringLiteral("answer"), QStringLiteral("explain"),
                     QStringLiteral("media"), QStringLiteral("mark"), QStringLiteral("surplus"),
-                    QStringLiteral("wrong")});
+                    QStringLiteral("wrong"), QStringLiteral("tags")});
     QuestionRecord q;
     q.id = key;
     q.at = At(b.line);
@@ -355,6 +355,21 @@ void Parser::Question(const Block& b, int key) {
         if (auto v = YesNo(*f)) q.surplus = *v;
     if (const Field* f = Get(b, QStringLiteral("wrong")))
         if (auto v = YesNo(*f)) q.wrong = *v;
+    if (const Field* f = Get(b, QStringLiteral("tags"))) {
+        q.tagsAt = At(f->line);
+        // Tags are separated by commas (ASCII or full-width) or 、.
+        static const QRegularExpression separators(QStringLiteral("[,，、]"));
+        for (const QString& part : f->value.split(separators)) {
+            const QString tag = part.trimmed();
+            if (tag.isEmpty())
+                Error(f->line,
+                      QStringLiteral("tags: an empty tag (two separators in a row, or one at an end)"));
+            else if (q.tags.contains(tag))
+                Error(f->line, QStringLiteral("tags: \"%1\" is given twice").arg(tag));
+            else
+                q.tags << tag;
+        }
+    }
     model_.questions.push_back(std::move(q));
 }
 

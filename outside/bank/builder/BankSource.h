@@ -3,6 +3,7 @@
 #include "BankBuilder.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -41,8 +42,9 @@ struct QuestionRecord {
     QString mediaName, mediaType; // from "name.ext"
     bool surplus = false;
     bool wrong = false;
+    QStringList tags; // topic tags as written, in order
     SourcePlace at;
-    SourcePlace stemAt, answerAt, mediaAt, optionsAt;
+    SourcePlace stemAt, answerAt, mediaAt, optionsAt, tagsAt;
     std::array<SourcePlace, 4> optionAt;
 };
 
