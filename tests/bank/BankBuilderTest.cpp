@@ -166,6 +166,15 @@ TEST_F(BankTest, EveryErrorIsReportedWithItsLine) {
         {"surplus not yes or no",
          "@question 3\nchapter: 1\nformat: 1\nstem: s\nanswer: 对\nexplain: e\nsurplus: 是的\n",
          "expected yes or no", 7},
+        {"tag not in the list",
+         "@question 3\nchapter: 1\ntags: 速度、限速\nformat: 1\nstem: s\nanswer: 对\nexplain: e\n",
+         "unknown tag \"限速\"", 3},
+        {"tag given twice",
+         "@question 3\nchapter: 1\ntags: 速度，距离, 速度\nformat: 1\nstem: s\nanswer: 对\nexplain: e\n",
+         "\"速度\" is given twice", 3},
+        {"empty tag",
+         "@question 3\nchapter: 1\ntags: 速度,,距离\nformat: 1\nstem: s\nanswer: 对\nexplain: e\n",
+         "an empty tag", 3},
     };
     const int offset = Lines(kBase);
     for (const auto& c : cases) {
@@ -496,6 +505,41 @@ TEST_F(ExamTotalsTest, ChapterDrawsCountFinishedQuestionsUnlessTheyAreReset) {
     errors =
         Build(base + Exam(31, 3, 2, -1, QStringLiteral("5 0 0"), QStringLiteral("current: 2 0 0\n")), true);
     EXPECT_TRUE(errors.empty()) << Dump(errors);
+}
+
+} // namespace
+
+namespace {
+
+// Tags go into their own tables, numbered by the list; untagged questions are noted.
+TEST_F(BankTest, TagsAreStoredAndUntaggedQuestionsNoted) {
+    const QString text =
+        kBase + QStringLiteral("@question 3\nchapter: 2\ntags: 信号灯、 速度\nformat: 1\nstem: s\nanswer: "
+                               "对\nexplain: e\n\n@question 4\nchapter: 2\ntags: 速度\nformat: 1\nstem: "
+                               "t\nanswer: 错\nexplain: e\n");
+    auto errors = Build(text);
+    ASSERT_TRUE(errors.empty()) << Dump(errors);
+    EXPECT_EQ(notes.filter(QStringLiteral("2 question(s) without tags: 1 2")).size(), 1)
+        << notes.join(u'\n').toStdString();
+    TLocalConnection conn;
+    conn.Open(Out(), kPassword, QuestionTableNames());
+    TLocalQuery q;
+    q.SQL = QStringLiteral("select group_concat(TagID || '=' || TagName, ' ') as Tags from (select * from "
+                           "SubTagName order by TagID)");
+    q.Open(conn);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Tags")).AsString(), QStringLiteral("1=速度 10=信号灯"));
+    q.SQL =
+        QStringLiteral("select group_concat(SubID || ':' || TagID, ' ') as Tags from (select * from SubTag "
+                       "order by SubID, TagID)");
+    q.Open(conn);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("Tags")).AsString(), QStringLiteral("3:1 3:10 4:1"));
+    conn.Close();
+
+    // Without any tag the bank still builds, with empty tag tables and one note.
+    notes.clear();
+    errors = Build(kBase);
+    ASSERT_TRUE(errors.empty()) << Dump(errors);
+    EXPECT_EQ(notes.filter(QStringLiteral("no question has tags")).size(), 1);
 }
 
 } // namespace

@@ -186,6 +186,9 @@ TEST_F(WarningsTest, TheShippedSourcesCarryNoWarnings) {
         ADD_FAILURE() << FormatBankError(e).toStdString();
     for (const BankError& w : warnings)
         ADD_FAILURE() << FormatBankError(w).toStdString();
+    // Every shipped question is in some topic drill.
+    for (const QString& n : notes)
+        EXPECT_FALSE(n.contains(QStringLiteral("tags"))) << n.toStdString();
 }
 
 } // namespace
