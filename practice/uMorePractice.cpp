@@ -88,7 +88,7 @@ TMorePracticePage::TMorePracticePage(QWidget* parent) : QWidget(parent) {
     topicTiles = new TListPage(topicArea);
     // Tag tiles carry no chapter hint, so their click arrives where study material would open.
     topicTiles->OpenStudyMaterial = [this](int tagID) {
-        for (const TDirectoryList& t : topicTiles->ListTiles)
+        for (const TDirectoryList& t : topicEntries_)
             if (t.ID == tagID && StartTagPractice) StartTagPractice(tagID, t.Hint);
     };
 
@@ -105,7 +105,7 @@ TMorePracticePage::TMorePracticePage(QWidget* parent) : QWidget(parent) {
     sh->addWidget(starArea);
     starTiles = new TListPage(starArea);
     starTiles->OpenStudyMaterial = [this](int chapterID) {
-        for (const TDirectoryList& t : starTiles->ListTiles)
+        for (const TDirectoryList& t : starEntries_)
             if (t.ID == chapterID && StartStarPractice) StartStarPractice(chapterID, t.Hint);
     };
 
@@ -173,9 +173,10 @@ void TMorePracticePage::loadTopics() {
         list.push_back(e);
     }
     topicTiles->BuildRowTiles(list);
+    topicEntries_ = std::move(list);
     if (!hasTags)
         lblTopicsNote->setText(QStringLiteral("本题库没有专项分类，请用章节练习或搜索。"));
-    else if (list.empty())
+    else if (topicEntries_.empty())
         lblTopicsNote->setText(QStringLiteral("所选题库中没有分类的试题。"));
     else
         lblTopicsNote->setText(QStringLiteral("按知识点练习所选题库的试题，点击一项开始练习。"));
@@ -210,6 +211,7 @@ void TMorePracticePage::loadStars() {
         list.push_back(e);
     }
     starTiles->BuildRowTiles(list);
+    starEntries_ = std::move(list);
     lblStarsNote->setText(
         all > 0 ? QStringLiteral("所选题库中收藏的试题，按章节列出；点击一项开始练习。")
                 : QStringLiteral("还没有收藏试题。做题时点击“☆ 收藏本题”或按 Ctrl+D 收藏当前试题。"));
@@ -298,7 +300,10 @@ bool ShowFoundQuestions(TQuestionPage& page, const std::vector<int>& subIDs, int
             page.ShowQuestion(n);
             break;
         }
+    // Showing the answer offers the explanation; turning to its page hides the answer again, so it
+    // is shown once more there.
     if (page.btnHintResult->text() == kCaptionShowAnswer) page.btnHintResultClick();
     if (page.ExplanationOffered()) page.pcSub->setCurrentWidget(page.tsAnalyse);
+    if (page.btnHintResult->text() == kCaptionShowAnswer) page.btnHintResultClick();
     return true;
 }

@@ -6,6 +6,7 @@
 //  - 搜索: words of the stem, options or explanation, in the selected bank or in all banks; a click
 //    on a result shows the question with its answer and explanation.
 #include "QuestionSearch.h"
+#include "uListTiles.h"
 
 #include <QWidget>
 #include <functional>
@@ -17,7 +18,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTabWidget;
-class TListPage;
 class TQuestionPage;
 
 class TMorePracticePage : public QWidget {
@@ -59,6 +59,8 @@ private:
     void openResult(int row);
     bool ensureIndex();
 
+    // What the tiles stand for (the tiles keep only their controls).
+    std::vector<TDirectoryList> topicEntries_, starEntries_;
     TSearchIndex index_;
     std::vector<int> bankIds_;
     std::vector<int> shownIds_; // SubIDs of the result rows

@@ -19,6 +19,7 @@ struct FixtureQuestion {
     QStringList options{};
     QString media{}; // "name.ext"
     bool surplus = false;
+    QString tags{}; // as the source writes them: "速度、距离"
 };
 
 class FixtureBank {

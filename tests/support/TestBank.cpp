@@ -227,6 +227,7 @@ void FixtureBank::Add(const FixtureQuestion& q) {
     source_ += QStringLiteral("answer: %1\nexplain: 解析%2\n").arg(q.answer).arg(q.id);
     if (!q.media.isEmpty()) source_ += QStringLiteral("media: ") + q.media + u'\n';
     if (q.surplus) source_ += QStringLiteral("surplus: yes\n");
+    if (!q.tags.isEmpty()) source_ += QStringLiteral("tags: ") + q.tags + u'\n';
     source_ += u'\n';
 }
 
