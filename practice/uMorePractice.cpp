@@ -146,6 +146,16 @@ TMorePracticePage::TMorePracticePage(QWidget* parent) : QWidget(parent) {
 
 TMorePracticePage::~TMorePracticePage() = default;
 
+bool TMorePracticePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edSearch && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && lbSearchResults->count() > 0) {
+        lbSearchResults->setFocus();
+        lbSearchResults->setCurrentRow(0);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TMorePracticePage::Reload() {
     loadTopics();
     loadStars();

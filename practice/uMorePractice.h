@@ -53,6 +53,10 @@ public:
     // The rows the result list shows at most; the count names them all.
     static constexpr int kShownResults = 200;
 
+protected:
+    // The down key in the search box goes on to the results.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void loadTopics();
     void loadStars();

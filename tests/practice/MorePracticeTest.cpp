@@ -172,7 +172,12 @@ TEST_F(MorePractice, AFoundQuestionIsShownWithItsAnswer) {
     EXPECT_EQ(more().lbSearchResults->count(), 0);
     EXPECT_EQ(more().lblSearchCount->text(), QStringLiteral("没有找到含有这些文字的试题。"));
     more().edSearch->setText(QStringLiteral("实习"));
-    more().lbSearchResults->itemActivated(more().lbSearchResults->item(1));
+    // From the box to the list by the keyboard, and Enter on the second result.
+    more().edSearch->setFocus();
+    QTest::keyClick(more().edSearch, Qt::Key_Down);
+    EXPECT_EQ(more().lbSearchResults->currentRow(), 0);
+    QTest::keyClick(more().lbSearchResults, Qt::Key_Down);
+    QTest::keyClick(more().lbSearchResults, Qt::Key_Return);
     EXPECT_EQ(frm->pcMain->currentWidget(), frm->tsSubList);
     ASSERT_EQ(page().QuestionTotal(), 2);
     EXPECT_EQ(page().Subs[static_cast<std::size_t>(page().CurSub)].SubID, 103);
