@@ -164,6 +164,37 @@ TEST_F(LearnerFolder, ANewShippedBankKeepsProgressMarksExclusionsAndOwnTables) {
     EXPECT_EQ(readAll(Db()), after);
 }
 
+// The topic tags are the bank's: an upgrade keeps the new bank's tags; the stars are the learner's.
+TEST_F(LearnerFolder, AnUpgradeTakesTheNewBanksTagsAndKeepsTheStars) {
+    const auto ship = [this](const QString& tags1001) {
+        QFile::remove(prog + QStringLiteral("DriveDB.mdb"));
+        QString text = bankWith({1001, 1003});
+        text.replace(QStringLiteral("@question 1001\nchapter: 1\n"),
+                     QStringLiteral("@question 1001\nchapter: 1\ntags: ") + tags1001 + u'\n');
+        BankBuildOptions o;
+        o.password = kPassword;
+        o.checkExamTotals = false;
+        const auto errors = BuildBankFromText(text, prog + QStringLiteral("DriveDB.mdb"), o);
+        ASSERT_TRUE(errors.empty()) << FormatBankError(errors.front()).toStdString();
+    };
+    ship(QStringLiteral("速度"));
+    ASSERT_TRUE(Prepare().ok);
+    exec(Db(),
+         {QStringLiteral("create table SubStar(SubID integer primary key, StarredAt varchar(19) not null)"),
+          QStringLiteral("insert into SubStar values(1003,'2027-01-02 08:00:00')")});
+
+    ship(QStringLiteral("距离、记分"));
+    const LearnerFolderOutcome r = Prepare();
+    ASSERT_TRUE(r.ok);
+    ASSERT_TRUE(r.upgraded) << r.upgradeError.toStdString();
+    EXPECT_EQ(rows(Db(), QStringLiteral("select SubID, TagID from SubTag order by TagID")),
+              (QStringList{QStringLiteral("1001|2"), QStringLiteral("1001|4")}));
+    EXPECT_EQ(rows(Db(), QStringLiteral("select TagName from SubTagName order by TagID")),
+              (QStringList{QStringLiteral("距离"), QStringLiteral("记分")}));
+    EXPECT_EQ(rows(Db(), QStringLiteral("select SubID, StarredAt from SubStar")),
+              QStringList{QStringLiteral("1003|2027-01-02 08:00:00")});
+}
+
 TEST_F(LearnerFolder, AnUpgradeThatCannotBeDoneChangesNothingAndIsTriedAgain) {
     ASSERT_TRUE(Prepare().ok);
     Ship({1001, 1003});
