@@ -89,14 +89,17 @@ TEST_F(WindowTest, LayoutNamesAndFixedSize) {
         QStringLiteral(" 错题本"),   QStringLiteral(" 考试记录"), QStringLiteral(" 智能练习")};
     const QStringList names{"tb1e", "tb1a", "tb1b", "tb1c", "tb1d", "tb1g",
                             "tb1j", "tb2a", "tb2b", "tb2c", "tb2d", "tb2e"};
+    // These lead the bar in this order; entries added later stand below them.
     const auto buttons = frm.MenuButtons();
-    ASSERT_EQ(buttons.size(), 12u);
+    ASSERT_GE(buttons.size(), 12u);
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(buttons[i]->text(), captions[i]);
         EXPECT_EQ(buttons[i]->objectName(), names[i]);
-        EXPECT_EQ(buttons[i]->size(), QSize(156, 40));
-        EXPECT_FALSE(buttons[i]->icon().isNull());
         EXPECT_EQ(frm.tbMenu1->findChild<TMenuButton*>(names[i]), buttons[i]);
+    }
+    for (TMenuButton* b : buttons) {
+        EXPECT_EQ(b->size(), QSize(156, 40)) << b->objectName().toStdString();
+        EXPECT_FALSE(b->icon().isNull()) << b->objectName().toStdString();
     }
 
     frm.show();
