@@ -41,7 +41,7 @@ protected:
         frm->show();
         frm->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frm.get()));
-        frm->tb2e->click();
+        frm->tb2f->click();
         ASSERT_TRUE(frm->morePracticePage);
     }
     void TearDown() override {
@@ -63,9 +63,9 @@ protected:
 TEST_F(MorePractice, TheEntryStandsBelowTheOthersOnTheirPitch) {
     Start();
     const std::vector<TMenuButton*> buttons = frm->MenuButtons();
-    ASSERT_GE(buttons.size(), 12u);
-    EXPECT_EQ(buttons[11], frm->tb2e);
-    EXPECT_EQ(buttons[10], frm->tb2d);
+    ASSERT_GE(buttons.size(), 13u);
+    EXPECT_EQ(buttons[12], frm->tb2f);
+    EXPECT_EQ(buttons[11], frm->tb2e); // 智能练习, before it
     for (std::size_t i = 1; i < buttons.size(); ++i)
         EXPECT_EQ(buttons[i]->y() - buttons[i - 1]->y(), 40) << i;
     const QRect inBar(buttons.back()->mapTo(frm.get(), QPoint(0, 0)), buttons.back()->size());
@@ -130,7 +130,7 @@ TEST_F(MorePractice, StarsFromTheQuestionPageAndPractisesThem) {
     EXPECT_FALSE(star->isChecked());
     QTest::keyClick(static_cast<QWidget*>(page().sgSubList), Qt::Key_D, Qt::ControlModifier);
 
-    frm->tb2e->click();
+    frm->tb2f->click();
     more().pcMore->setCurrentWidget(more().tsStars);
     QTRY_VERIFY(more().starTiles->isVisible());
     const int chapters = (first / 100 == second / 100) ? 1 : 2;
