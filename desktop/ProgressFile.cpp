@@ -33,8 +33,8 @@ struct TKnownTable {
     bool perQuestion;
 };
 const TKnownTable kTables[] = {
-    {"LastOrderSub", true}, {"FinishedSub", true},        {"SubRecord", true},
-    {"ExamRecord", false},  {"ExamRecordChapter", false}, {"SubMemory", true},
+    {"LastOrderSub", true},       {"FinishedSub", true}, {"SubRecord", true}, {"ExamRecord", false},
+    {"ExamRecordChapter", false}, {"SubMemory", true},   {"SubStar", true},
 };
 const char* const kSections[] = {"DriverInfo", "Keyboard"};
 

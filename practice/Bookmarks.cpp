@@ -32,6 +32,11 @@ void exec(TLocalConnection& conn, const QString& sql) {
 
 } // namespace
 
+QString CreateStarTableSql() {
+    return QStringLiteral(
+        "create table if not exists SubStar(SubID integer primary key, StarredAt varchar(19) not null)");
+}
+
 bool IsStarred(TLocalConnection& conn, int subID) {
     if (!starTableExists(conn)) return false;
     TLocalQuery q;
@@ -42,8 +47,7 @@ bool IsStarred(TLocalConnection& conn, int subID) {
 
 bool SetStarred(TLocalConnection& conn, int subID, bool starred, const QDateTime& when, QString* error) {
     try {
-        exec(conn, QStringLiteral("create table if not exists SubStar(SubID integer primary key, "
-                                  "StarredAt varchar(19) not null)"));
+        exec(conn, CreateStarTableSql());
         if (starred)
             exec(conn, QStringLiteral("insert or ignore into SubStar(SubID, StarredAt) values (") + n(subID) +
                            QStringLiteral(", '") + when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +

@@ -12,6 +12,8 @@
 class TLocalConnection;
 
 inline constexpr char kStarTable[] = "SubStar";
+// "create table if not exists SubStar(...)": among the learner's tables (CreateLearnerTablesSql).
+QString CreateStarTableSql();
 
 bool IsStarred(TLocalConnection& conn, int subID);
 // Stars or unstars a question; false with `error` when it could not be written.

@@ -1,5 +1,7 @@
 #include "LearnerRecord.h"
 
+#include "Bookmarks.h"
+
 #include "BankSql.h"
 #include "ExamScore.h"
 #include "LocalDatabase.h"
@@ -119,7 +121,7 @@ QStringList CreateLearnerTablesSql() {
             QStringLiteral(
                 "create table if not exists ExamRecordChapter(ExamID integer not null, "
                 "ChapterID integer not null, LostPoints integer not null, primary key (ExamID, ChapterID))"),
-            CreateMemoryTableSql()};
+            CreateMemoryTableSql(), CreateStarTableSql()};
 }
 
 TSubRecord ReadSubRecord(TLocalConnection& conn, int subID) {

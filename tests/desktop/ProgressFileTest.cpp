@@ -175,6 +175,21 @@ TEST_F(Progress, TakenToAnotherLearnerWithANewerBankMatchedBySubID) {
     EXPECT_EQ(again.Rows(QStringLiteral("select count(*) from LastOrderSub")), QStringList{"3"});
 }
 
+// The starred questions (收藏) move with the progress, matched by SubID like the rest.
+TEST_F(Progress, StarsAreSavedAndRestored) {
+    const Learner one(Path(QStringLiteral("one")), bankWith({1001, 1002, 1003}));
+    one.Exec(
+        {QStringLiteral("create table SubStar(SubID integer primary key, StarredAt varchar(19) not null)"),
+         QStringLiteral("insert into SubStar values(1002,'2027-01-03 20:00:00')"),
+         QStringLiteral("insert into SubStar values(1003,'2027-01-03 20:01:00')")});
+    const QString file = Path(QStringLiteral("stars.karvello"));
+    ASSERT_TRUE(ExportProgress(one.files, file).ok);
+    const Learner two(Path(QStringLiteral("two")), bankWith({1001, 1002}));
+    const TProgressOutcome restored = ImportProgress(file, two.files);
+    ASSERT_TRUE(restored.ok) << restored.message.toStdString();
+    EXPECT_EQ(two.Rows(QStringLiteral("select * from SubStar")), QStringList{"1002|2027-01-03 20:00:00"});
+}
+
 TEST_F(Progress, FormatAndParseAgree) {
     TProgress p;
     p.saved = QDateTime(QDate(2026, 12, 21), QTime(8, 30), Qt::UTC);
