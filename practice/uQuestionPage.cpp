@@ -321,6 +321,7 @@ void TQuestionPage::setReadingOrder() {
                                       sfSubMovie,
                                       read.cbAutoRead,
                                       read.cbReadInExam,
+                                      btnStar,
                                       btnOK,
                                       btnA,
                                       btnB,

@@ -20,8 +20,8 @@ void TQuestionPage::buildStarButton() {
     btnStar = new QPushButton(pnlMain1);
     btnStar->setObjectName(QStringLiteral("btnStar"));
     btnStar->setGeometry(20, 295, 118, 33);
-    // Like the page's other buttons: the keys stay with the question list.
-    btnStar->setFocusPolicy(Qt::NoFocus);
+    // Like the page's other buttons: reached by Tab, a click leaves the focus with the list.
+    btnStar->setFocusPolicy(Qt::TabFocus);
     btnStar->setCursor(Qt::PointingHandCursor);
     btnStar->setCheckable(true);
     connect(btnStar, &QPushButton::clicked, this, [this] { btnStarClick(); });
