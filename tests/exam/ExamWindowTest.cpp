@@ -99,9 +99,9 @@ TEST_F(ExamWindow, AnswerHandInReviewRetakeAndNewPaper) {
     ASSERT_FALSE(result.isNull());
     EXPECT_EQ(result.size(), QSize(394, 202)) << "400 x 230 with the frame";
     int red = 0;
-    for (int y = 0; y < result.height(); ++y)
-        for (int x = 0; x < result.width(); ++x)
-            red += IsRed(result.pixelColor(x, y));
+    for (int row = 0; row < result.height(); ++row)
+        for (int col = 0; col < result.width(); ++col)
+            red += IsRed(result.pixelColor(col, row));
     EXPECT_GT(red, 200) << "the red texts";
     EXPECT_EQ(result.pixelColor(5, result.height() - 5), kWhite);
 
