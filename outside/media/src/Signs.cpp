@@ -373,8 +373,8 @@ const std::vector<Sign>& Table() {
              p.drawPolyline(QPolygonF({{150, 202}, {150, 170}, {196, 146}, {196, 94}, {150, 70}, {150, 38}}));
              p.setPen(Qt::NoPen);
              p.setBrush(kWhite);
-             for (double y = 44; y < 200; y += 34)
-                 p.drawRect(QRectF(93, y, 6, 20));
+             for (double top = 44; top < 200; top += 34)
+                 p.drawRect(QRectF(93, top, 6, 20));
              TopCar(p, QPointF(174, 120), 54, kWhite, kSignBlue);
          }},
         {"g04", "服务区", Face::Custom,
