@@ -263,13 +263,14 @@ std::vector<BankError> ContentWarnings(const BankModel& model) {
     for (const auto& [i, j] : pairs) {
         const Text& a = texts[i];
         const Text& b = texts[j];
-        const bool stems = mayReach(a.stem, b.stem), wholes = mayReach(a.whole, b.whole);
-        if (!stems && !wholes) continue;
+        const bool stemsNear = mayReach(a.stem, b.stem), wholesNear = mayReach(a.whole, b.whole);
+        if (!stemsNear && !wholesNear) continue;
         if (!meet(*a.q, *b.q)) continue;
         if (!a.q->mediaName.isEmpty() && !b.q->mediaName.isEmpty() &&
             a.q->mediaName.compare(b.q->mediaName, Qt::CaseInsensitive) != 0)
             continue;
-        const double s = std::max(stems ? Dice(a.stem, b.stem) : 0.0, wholes ? Dice(a.whole, b.whole) : 0.0);
+        const double s =
+            std::max(stemsNear ? Dice(a.stem, b.stem) : 0.0, wholesNear ? Dice(a.whole, b.whole) : 0.0);
         if (s < kNearDuplicateSimilarity) continue;
         // The same words with different right answers ask different facts ("最高车速" of two
         // classes of vehicle, one generic stem over different options).
