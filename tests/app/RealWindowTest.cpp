@@ -1,26 +1,21 @@
-// The built program on a real X server (the Xvfb of ./test): its window as the desktop sees it.
+// The built program on a real X server (of this test program's own): its window as the desktop
+// sees it.
 #include "ProgramRun.h"
+#include "TestTools.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
 
-QString run(const QString& tool, const QStringList& args) {
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(10000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
+using testtools::Output;
 
 QString xdotool(const QStringList& args) {
-    return run(QStringLiteral("xdotool"), args);
+    return Output(QStringLiteral("xdotool"), args);
 }
 
 } // namespace
 
 TEST(RealWindow, TitleSizeAndPlace) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "no X server";
     ProgramCopy prog;
     ASSERT_TRUE(prog.ok() && prog.addGoodDatabase());
     auto p = prog.start(QStringLiteral("report"), QStringLiteral("yes"), QStringLiteral("xcb"));
@@ -36,7 +31,7 @@ TEST(RealWindow, TitleSizeAndPlace) {
     EXPECT_EQ(xdotool({QStringLiteral("getwindowname"), id}),
               QStringLiteral("Vorlenta2013标准版V5.07  （小车类C1/C2/C3/C4/C5）【北京市】【科目一】"));
     // Docks link the window to the menu entry by its class, the entry's StartupWMClass.
-    EXPECT_EQ(run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_CLASS")}),
+    EXPECT_EQ(Output(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_CLASS")}),
               QStringLiteral("WM_CLASS(STRING) = \"Karvello\", \"Karvello\""));
     const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
     // The client area; a window manager would add its frame outside it.

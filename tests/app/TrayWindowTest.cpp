@@ -3,72 +3,58 @@
 // dialog, keypad keys answering, and the quit request sent by another process. Screenshots are kept
 // in tests/tray-shots beside the test binary for a look.
 #include "LocalDatabase.h"
+#include "PrivateDisplay.h"
 #include "RealProgram.h"
+#include "TestFiles.h"
+#include "TestTools.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-QString Tool(const char* name) {
-    return QStandardPaths::findExecutable(QString::fromLatin1(name));
-}
+using testtools::Tool;
+using testtools::WaitUntil;
 
 QString Exec(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return testtools::Output(program, args);
 }
 
-// An X server of this test alone (other tests keep the shared one), its window manager and its
+// On the X server of this test program (kv_xwindow_support): its window manager and its
 // notification area, which can be stopped and started again.
 class PrivateDesktop : public ::testing::Environment {
 public:
     static inline QString why; // empty when the desktop runs
 
     void SetUp() override {
-        for (const char* t : {"Xvfb", "openbox", "trayer", "xdotool", "import"})
+        for (const char* t : {"openbox", "trayer", "xprop"})
             if (Tool(t).isEmpty()) {
-                why = QStringLiteral("needs Xvfb, openbox, trayer, xdotool and import");
+                why = QStringLiteral("needs openbox, trayer and xprop");
                 return;
             }
-        x_ = std::make_unique<QProcess>();
-        x_->start(Tool("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                 QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        QByteArray number;
-        QElapsedTimer t;
-        t.start();
-        while (!number.contains('\n') && t.elapsed() < 20000 && x_->waitForReadyRead(1000))
-            number += x_->readAllStandardOutput();
-        if (!number.contains('\n')) {
-            why = QStringLiteral("Xvfb did not start");
-            return;
-        }
-        qputenv("DISPLAY", ":" + number.trimmed());
         wm_ = std::make_unique<QProcess>();
         wm_->start(Tool("openbox"), {});
         wm_->waitForStarted();
-        // The window manager is up once it owns the screen's selection; a short settle suffices.
-        QThread::msleep(500);
+        // The window manager is up once it names its check window on the root window.
+        if (!WaitUntil([] {
+                return Exec(Tool("xprop"),
+                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QStringLiteral("window id"));
+            }))
+            why = QStringLiteral("openbox did not start");
     }
     void TearDown() override {
         StopTray();
-        for (auto* p : {wm_.get(), x_.get()})
-            if (p && p->state() != QProcess::NotRunning) {
-                p->terminate();
-                p->waitForFinished(5000);
-            }
+        if (wm_ && wm_->state() != QProcess::NotRunning) {
+            wm_->terminate();
+            wm_->waitForFinished(5000);
+        }
     }
 
     static void StartTray() {
@@ -81,6 +67,13 @@ public:
                       QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("30"),
                       QStringLiteral("--transparent"), QStringLiteral("false")});
         tray_->waitForStarted();
+        // Its panel shows once it holds the notification area's selection.
+        WaitUntil([] {
+            return !Exec(Tool("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--pid"), QString::number(tray_->processId()),
+                                           QStringLiteral("--name"), QStringLiteral("^panel$")})
+                        .isEmpty();
+        });
     }
     static void StopTray() {
         if (tray_ && tray_->state() != QProcess::NotRunning) {
@@ -91,7 +84,7 @@ public:
     }
 
 private:
-    std::unique_ptr<QProcess> x_, wm_;
+    std::unique_ptr<QProcess> wm_;
     static inline std::unique_ptr<QProcess> tray_;
 };
 
@@ -136,10 +129,8 @@ protected:
         const QString error = x.Prepare(QString::fromUtf8(kBank));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         // The default keys, whatever the build folder's settings file holds.
-        QFile ini(x.ProgramFolder() + QStringLiteral("/Configure.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::Append));
-        ini.write("\r\n[Keyboard]\r\nA=7\r\nB=8\r\nC=9\r\nD=5\r\nRight=4\r\nWrong=6\r\nLast=0\r\nNext=1\r\n");
-        ini.close();
+        testfiles::AppendConfigureIni(x.ProgramFolder(), {"", "[Keyboard]", "A=7", "B=8", "C=9", "D=5",
+                                                          "Right=4", "Wrong=6", "Last=0", "Next=1"});
         // The desktop's URL handler, as the program finds it on its PATH: it notes what it opens.
         QFile opener(fake.filePath(QStringLiteral("xdg-open")));
         ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
@@ -200,16 +191,10 @@ protected:
     bool MainShown() const { return Visible().contains(x.Window()); }
     void Minimise() {
         x.Xdo({QStringLiteral("windowminimize"), QStringLiteral("--sync"), x.Window()});
-        for (int i = 0; i < 150 && MainShown(); ++i)
-            QThread::msleep(100);
-        ASSERT_FALSE(MainShown()) << "minimised";
+        ASSERT_TRUE(WaitUntil([&] { return !MainShown(); })) << "minimised";
     }
     bool WaitMainShown() const {
-        for (int i = 0; i < 150; ++i) {
-            if (MainShown()) return true;
-            QThread::msleep(100); // another process's window: nothing to wait on but polling
-        }
-        return false;
+        return WaitUntil([&] { return MainShown(); });
     }
     // The program's visible windows other than the main window and the icon (a menu, a box). The
     // notification area's panel that holds the icon is listed with the program's; it is left out.
@@ -221,22 +206,23 @@ protected:
                 out << w;
         return out;
     }
-    QString Popup(const QString& icon, int tries = 50) const {
-        for (int i = 0; i < tries; ++i) {
-            const QStringList others = Others(icon);
-            if (!others.isEmpty()) return others.front();
-            QThread::msleep(100);
-        }
-        return {};
+    QString Popup(const QString& icon, int waitMs = 5000) const {
+        QString popup;
+        WaitUntil(
+            [&] {
+                popup = Others(icon).value(0);
+                return !popup.isEmpty();
+            },
+            waitMs);
+        return popup;
     }
     // A right click on the icon once nothing else of the program shows; the menu's window. A click
     // that comes while a closing menu still holds the pointer is lost: then once more.
     QString OpenMenu(const QString& icon) const {
-        for (int i = 0; i < 30 && !Others(icon).isEmpty(); ++i)
-            QThread::msleep(100);
+        WaitUntil([&] { return Others(icon).isEmpty(); }, 3000);
         for (int attempt = 0; attempt < 2; ++attempt) {
             ClickIcon(icon, "3");
-            const QString menu = Popup(icon, 30);
+            const QString menu = Popup(icon, 3000);
             if (!menu.isEmpty()) return menu;
         }
         return {};
@@ -258,12 +244,26 @@ protected:
     // The stored answer once the program has written it (or a few seconds went by).
     QString WaitStoredAnswer(int subId) const {
         QString a;
-        for (int i = 0; i < 150; ++i) {
+        WaitUntil([&] {
             a = StoredAnswer(subId);
-            if (!a.isEmpty() && a != u"?") break;
-            QThread::msleep(100); // another process writes; polling is all there is
-        }
+            return !a.isEmpty() && a != u"?";
+        });
         return a;
+    }
+    // Whether question `subId` got an answer within `ms` (none should come).
+    bool AnsweredWithin(int subId, int ms) const {
+        return WaitUntil(
+            [&] {
+                const QString a = StoredAnswer(subId);
+                return !a.isEmpty() && a != u"?";
+            },
+            ms);
+    }
+    // Question n current in the grid (its cell light blue).
+    void WaitCurrent(int n, const QString& shot) const {
+        const QImage img = x.ShotWhen(
+            shot, [n](const QImage& i) { return TRealProgram::Cell(i, n) == QColor(0xA6, 0xCA, 0xF0); });
+        ASSERT_EQ(TRealProgram::Cell(img, n), QColor(0xA6, 0xCA, 0xF0)) << "question " << n << " current";
     }
     int QuitCommand() const {
         QProcess p;
@@ -300,13 +300,12 @@ TEST_F(TrayWindow, IconMenuAndDialog) {
     EXPECT_TRUE(IconInTray(icon))
         << Exec(Tool("xdotool"), {QStringLiteral("getwindowgeometry"), icon}).toStdString();
     PrivateDesktop::StartTray();
-    QThread::msleep(1000);
     icon = Icon(20000);
     ASSERT_FALSE(icon.isEmpty()) << "no icon after the notification area restarted";
-    for (int i = 0; i < 100 && !IconInTray(icon); ++i) {
-        QThread::msleep(100);
+    WaitUntil([&] {
         icon = Icon();
-    }
+        return IconInTray(icon);
+    });
     EXPECT_TRUE(IconInTray(icon));
     x.Shot(QStringLiteral("tray"), QStringLiteral("root"));
 
@@ -330,9 +329,7 @@ TEST_F(TrayWindow, IconMenuAndDialog) {
     EXPECT_GE(m.height(), 4 * 18) << "four items";
     x.Shot(QStringLiteral("tray-menu"), QStringLiteral("root"));
     x.Key(QStringLiteral("Escape"));
-    for (int i = 0; i < 150 && Visible().contains(menu); ++i)
-        QThread::msleep(100);
-    EXPECT_FALSE(Visible().contains(menu));
+    EXPECT_TRUE(WaitUntil([&] { return !Visible().contains(menu); })) << "menu closed";
 
     // "键盘设置(&K)" from the minimised program: the window comes back and the dialog opens on it.
     Minimise();
@@ -344,12 +341,14 @@ TEST_F(TrayWindow, IconMenuAndDialog) {
     // Asked for centred on the main window; the window manager has the last word while the main
     // window is still coming back from the minimised state, so only "on it" is required here.
     // The main window's place is read again until the window manager has settled it.
-    QRect d = Geometry(dialog), w = Geometry(x.Window());
-    for (int i = 0; i < 50 && !w.intersects(d); ++i) {
-        QThread::msleep(100);
-        d = Geometry(dialog);
-        w = Geometry(x.Window());
-    }
+    QRect d, w;
+    WaitUntil(
+        [&] {
+            d = Geometry(dialog);
+            w = Geometry(x.Window());
+            return w.intersects(d);
+        },
+        5000);
     EXPECT_TRUE(w.intersects(d)) << "on the main window";
     EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(d));
     const QImage shot = x.Shot(QStringLiteral("key-dialog"), dialog);
@@ -359,15 +358,12 @@ TEST_F(TrayWindow, IconMenuAndDialog) {
     EXPECT_EQ(shot.pixelColor(40, 30), QColor(Qt::white)) << "the panel";
     x.Focus(dialog);
     x.Key(QStringLiteral("Escape"));
-    for (int i = 0; i < 150 && Visible().contains(dialog); ++i)
-        QThread::msleep(100);
-    EXPECT_FALSE(Visible().contains(dialog));
+    EXPECT_TRUE(WaitUntil([&] { return !Visible().contains(dialog); })) << "dialog closed";
 
     // "Vorlenta网(&T)" hands the site to the desktop's URL handler.
     ASSERT_FALSE(OpenMenu(icon).isEmpty());
     x.Key(QStringLiteral("t"));
-    for (int i = 0; i < 150 && Opened().isEmpty(); ++i)
-        QThread::msleep(100);
+    WaitUntil([&] { return !Opened().isEmpty(); });
     EXPECT_EQ(Opened(), QStringLiteral("http://www.karvello.cn"));
 
     // "退出系统(&Q)" asks; No keeps the program running.
@@ -377,8 +373,8 @@ TEST_F(TrayWindow, IconMenuAndDialog) {
     ASSERT_FALSE(box.isEmpty()) << "no question";
     x.Focus(box);
     x.Key(QStringLiteral("Escape"));
-    QThread::msleep(1500);
-    EXPECT_FALSE(x.WaitEnded(0)) << "No keeps the program running";
+    // A quit would come a second after the answer.
+    EXPECT_FALSE(x.WaitEnded(1500)) << "No keeps the program running";
     EXPECT_TRUE(MainShown());
 
     // The quit request while the question is open: the program ends, the cache stays.
@@ -402,7 +398,7 @@ TEST_F(TrayWindow, KeyPageLayout) {
         return i.pixelColor(px + 24 + 400, py + 24 + 17) != QColor(Qt::white);
     });
     ASSERT_FALSE(img.isNull());
-    auto white = [&](int x, int y) { return img.pixelColor(px + x, py + y) == QColor(Qt::white); };
+    auto white = [&](int dx, int dy) { return img.pixelColor(px + dx, py + dy) == QColor(Qt::white); };
     // The heading panel at 24,24, 782 x 35, on the white page.
     EXPECT_TRUE(white(20, 40));
     EXPECT_FALSE(white(26, 26));
@@ -429,21 +425,19 @@ TEST_F(TrayWindow, KeyPageLayout) {
 TEST_F(TrayWindow, KeypadKeysAnswerOnlyWithNumLock) {
     ASSERT_TRUE(Start()) << "no main window";
     x.Click(TRealProgram::kSequentialMenu);
-    QThread::msleep(500);
+    WaitCurrent(1, QStringLiteral("keypad-start"));
     x.Focus(x.Window());
     // Num Lock off (as on a new X server): keypad 7 is Home and answers nothing; nor does the digit
     // row. For a keypad digit xdotool presses Num Lock, which toggles it: it must be off before, and
     // is on after.
     x.Key(QStringLiteral("KP_Home"));
     x.Key(QStringLiteral("4"));
-    QThread::msleep(600);
-    EXPECT_EQ(StoredAnswer(1), QString());
+    EXPECT_FALSE(AnsweredWithin(1, 600));
     x.Key(QStringLiteral("KP_4")); // 对, right: on to question 2 after the pause
     EXPECT_EQ(WaitStoredAnswer(1), QStringLiteral("对"));
-    QThread::msleep(800);
+    WaitCurrent(2, QStringLiteral("keypad-moved-on"));
     x.Key(QStringLiteral("7"));
-    QThread::msleep(600);
-    EXPECT_EQ(StoredAnswer(2), QString()) << "the digit row answers nothing";
+    EXPECT_FALSE(AnsweredWithin(2, 600)) << "the digit row answers nothing";
     x.Key(QStringLiteral("Num_Lock")); // off again
     x.Key(QStringLiteral("KP_7"));
     EXPECT_EQ(WaitStoredAnswer(2), QStringLiteral("A"));
@@ -468,8 +462,5 @@ TEST_F(TrayWindow, QuitRequestFromAnotherProcess) {
 }
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    ::testing::AddGlobalTestEnvironment(new PrivateDesktop);
-    return RUN_ALL_TESTS();
+    return RunRealWindowTests(argc, argv, false, new PrivateDesktop);
 }

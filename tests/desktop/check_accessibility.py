@@ -5,7 +5,10 @@ practice set opened by the menu button's action, the question, the grid and the 
 their current values, the answer buttons with their options, an answer given by an answer
 button's action and the grid then telling one question answered.
 
-Usage (inside a D-Bus session with an X display): check_accessibility.py PROGRAM-FOLDER
+Usage: check_accessibility.py PROGRAM-FOLDER
+It starts an X server of its own (Xvfb -displayfd) and a D-Bus session on it, and runs itself
+inside. Without Xvfb, dbus-run-session or pyatspi it ends with CTest's skip code 77, or fails
+where real windows must run (KV_REAL_WINDOWS=required, as ./test sets it).
 """
 import os
 import shutil
@@ -14,7 +17,13 @@ import sys
 import tempfile
 import time
 
-import pyatspi
+SKIP = 77
+INSIDE = "--inside-session"
+
+try:
+    import pyatspi
+except ImportError:
+    pyatspi = None
 
 MENU = ["首页", "题库选择", "章节练习", "顺序练习", "随机练习", "模拟考试", "键盘设置", "交通法规", "交通标志",
         "错题本", "考试记录"]
@@ -159,5 +168,44 @@ def main():
     return 1 if failures else 0
 
 
+def unavailable(why):
+    required = os.environ.get("KV_REAL_WINDOWS") == "required"
+    print(f"accessibility check {'cannot run' if required else 'skipped'}: {why}", file=sys.stderr)
+    return 1 if required else SKIP
+
+
+def private_display_and_session():
+    """Runs this script again inside a D-Bus session on an X server of its own."""
+    for tool in ("Xvfb", "dbus-run-session"):
+        if shutil.which(tool) is None:
+            return unavailable("needs " + tool)
+    if pyatspi is None:
+        return unavailable("needs pyatspi")
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                               "-nolisten", "tcp", "-noreset"],
+                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    try:
+        number = b""
+        with os.fdopen(read, "rb") as f:
+            while not number.endswith(b"\n"):
+                chunk = f.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip():
+            return unavailable("Xvfb did not start")
+        env = dict(os.environ, DISPLAY=":" + number.decode().strip())
+        return subprocess.call(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), INSIDE]
+                               + sys.argv[1:], env=env)
+    finally:
+        server.terminate()
+        server.wait()
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    if len(sys.argv) > 1 and sys.argv[1] == INSIDE:
+        del sys.argv[1]
+        sys.exit(main())
+    sys.exit(private_display_and_session())

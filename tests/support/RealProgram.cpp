@@ -2,26 +2,20 @@
 
 #include "Deployment.h"
 #include "TestBank.h"
+#include "TestTools.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
-#include <QThread>
 
 namespace {
 
-QString Tool(const char* name) {
-    return QStandardPaths::findExecutable(QString::fromLatin1(name));
-}
+using testtools::Tool;
 
 QString Exec(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return testtools::Output(program, args);
 }
 
 QString BinFolder() {
@@ -149,22 +143,27 @@ void TRealProgram::Kill() {
 
 QString TRealProgram::FindWindow(const QString& name, const QString& size, int waitMs) const {
     if (!program_) return {};
-    for (int tries = 0; tries < waitMs / 100; ++tries) {
-        const QStringList ids =
-            Exec(Tool("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                  QString::number(program_->processId()), QStringLiteral("--name"), name})
-                .split(u'\n', Qt::SkipEmptyParts);
-        for (const QString& id : ids) {
-            // The name patterns may also match the main window; a dialog is any other.
-            if (id == window_) continue;
-            if (size.isEmpty() ||
-                Exec(Tool("xdotool"), {QStringLiteral("getwindowgeometry"), id}).contains(size))
-                return id;
-        }
-        QThread::msleep(100); // another process's window: nothing to wait on but polling
-    }
-    return {};
+    QString found;
+    testtools::WaitUntil(
+        [&] {
+            const QStringList ids =
+                Exec(Tool("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                      QString::number(program_->processId()), QStringLiteral("--name"), name})
+                    .split(u'\n', Qt::SkipEmptyParts);
+            for (const QString& id : ids) {
+                // The name patterns may also match the main window; a dialog is any other.
+                if (id == window_) continue;
+                if (size.isEmpty() ||
+                    Exec(Tool("xdotool"), {QStringLiteral("getwindowgeometry"), id}).contains(size)) {
+                    found = id;
+                    return true;
+                }
+            }
+            return false;
+        },
+        waitMs);
+    return found;
 }
 
 void TRealProgram::Focus(const QString& window) const {
@@ -201,11 +200,12 @@ QImage TRealProgram::Shot(const QString& name, const QString& window) const {
 
 QImage TRealProgram::ShotWhen(const QString& name, const std::function<bool(const QImage&)>& ok) const {
     QImage img;
-    for (int i = 0; i < 50; ++i) {
-        img = Shot(name);
-        if (!img.isNull() && ok(img)) break;
-        QThread::msleep(100); // another process draws; screenshots are all we can watch
-    }
+    testtools::WaitUntil(
+        [&] {
+            img = Shot(name);
+            return !img.isNull() && ok(img);
+        },
+        15000);
     return img;
 }
 

@@ -71,7 +71,7 @@ public:
 
     // A screenshot of the main window (or of `window`), kept as <name>.png.
     QImage Shot(const QString& name, const QString& window = QString()) const;
-    // Screenshots until `ok` holds (or a few seconds went by); the last one.
+    // Screenshots until `ok` holds (or fifteen seconds went by); the last one.
     QImage ShotWhen(const QString& name, const std::function<bool(const QImage&)>& ok) const;
 
     // The background of question n's grid cell (the grid scrolled to the top).
