@@ -1,7 +1,11 @@
 # The one place for compile settings shared by all of our code.
 add_library(kv_settings INTERFACE)
 target_compile_features(kv_settings INTERFACE cxx_std_20)
-target_compile_options(kv_settings INTERFACE -Wall -Wextra)
+target_compile_options(kv_settings INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
+# ./test and CI build with KV_WERROR=ON: a warning in our code stops the build there.
+if(KV_WERROR)
+  target_compile_options(kv_settings INTERFACE -Werror)
+endif()
 target_compile_definitions(kv_settings INTERFACE SQLITE_HAS_CODEC)
 # Hardened as Debian builds its packages: checked string and memory calls, a guarded stack, and
 # every symbol bound at load with the relocation tables then made read-only.
