@@ -1,20 +1,22 @@
 #include "uPackClient.h"
 
+#include "PackApi.h"
 #include "ProgramLibrary.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <cstring>
+#include <type_traits>
 
-// The exports of the pack libraries.
-extern "C" {
-using TPackLoader = void (*)(unsigned char* result, const char* name, const char* ext);
-using TJpgRes = void* (*)(const char* name);
-using TCoreMediaResource = int (*)(void* module, const char* name, const char* type,
-                                   const unsigned char** data, unsigned int* size);
+// The exports of the pack libraries, typed by their one declaration (PackApi.h); every loader has
+// the same signature. LoadWaveRes is also the client's own overload for a QString.
+using TPackLoader = decltype(&LoadRoadMarkerPack);
+using TJpgRes = decltype(&LoadJpgRes);
+using TCoreMediaResource = decltype(&CoreMediaResource);
 using TWaveRes = void (*)(const char* name);
-}
+// Compiles only while PackApi.h declares LoadWaveRes so (unevaluated: the pack is not linked).
+static_assert(std::is_same_v<decltype(static_cast<TWaveRes>(&LoadWaveRes)), TWaveRes>);
 
 namespace {
 

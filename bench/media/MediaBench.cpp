@@ -1,5 +1,6 @@
 // Repeated pack requests for a file that is already extracted, and decoding the dashboard picture.
 #include "ImageDecode.h"
+#include "PackApi.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,8 +11,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-extern "C" void LoadDashDiagramPack(unsigned char* result, const char* name, const char* ext);
 
 namespace {
 

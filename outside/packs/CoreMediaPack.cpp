@@ -3,6 +3,7 @@
 //   int CoreMediaResource(void* module, const char* name, const char* type,
 //                         const unsigned char** data, unsigned int* size)
 //   void LoadWaveRes(const char* name)    plays the sound in the background and returns at once
+#include "PackApi.h"
 #include "ResourceTable.h"
 #include "Wave.h"
 

@@ -1,8 +1,10 @@
 #pragma once
-// The loader that every resource pack exports under its own name (docs/packs.md):
+// The loader that every resource pack exports under its own name (docs/packs.md), declared in
+// PackApi.h:
 //   extern "C" void LoadXxxPack(unsigned char* result, const char* name, const char* ext);
 // Names and extensions are counted strings; the path goes into the caller's 256-byte buffer as a
 // length byte and at most 255 bytes.
+#include "PackApi.h"
 #include "ResourceTable.h"
 
 #include <optional>
