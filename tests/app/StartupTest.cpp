@@ -1,6 +1,7 @@
 // The built program started as a learner would: database failures, a second instance, damaged
 // settings files.
 #include "ProgramRun.h"
+#include "TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -335,7 +336,7 @@ TEST(Startup, DamagedSettingsFileGivesDefaults) {
     ASSERT_TRUE(prog.ok() && prog.addGoodDatabase());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        writeFile(prog.file(QStringLiteral("Configure.ini")), row.bytes);
+        testfiles::WriteConfigureIni(prog.folder(), row.bytes);
         auto p = prog.start();
         RunResult r = Finish(*p);
         ASSERT_TRUE(r.finished);

@@ -129,8 +129,9 @@ protected:
         const QString error = x.Prepare(QString::fromUtf8(kBank));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         // The default keys, whatever the build folder's settings file holds.
-        testfiles::AppendConfigureIni(x.ProgramFolder(), {"", "[Keyboard]", "A=7", "B=8", "C=9", "D=5",
-                                                          "Right=4", "Wrong=6", "Last=0", "Next=1"});
+        testfiles::AppendConfigureIni(
+            x.ProgramFolder(),
+            "\r\n[Keyboard]\r\nA=7\r\nB=8\r\nC=9\r\nD=5\r\nRight=4\r\nWrong=6\r\nLast=0\r\nNext=1\r\n");
         // The desktop's URL handler, as the program finds it on its PATH: it notes what it opens.
         QFile opener(fake.filePath(QStringLiteral("xdg-open")));
         ASSERT_TRUE(opener.open(QIODevice::WriteOnly));

@@ -8,6 +8,7 @@
 #include "Panel.h"
 #include "PictureBox.h"
 #include "ProgramFolder.h"
+#include "TestFiles.h"
 #include "uMain.h"
 #include "uPackClient.h"
 #include "uProc.h"
@@ -44,11 +45,10 @@ protected:
         d.bannerBase = QStringLiteral("http://banner.test/");
         d.siteHost = QStringLiteral("www.test");
         SetDeploymentForTests(d);
-        QFile ini(program.filePath(QStringLiteral("Configure.ini")));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[URL]\r\nHeadURLID=12\r\n[DriverInfo]\r\nSubSubID=3\r\nSubCarTypeName="
-                  "\xBB\xF5\xB3\xB5\xC0\xE0\r\n"
-                  "SubCarTypeDesc=B2/A2\r\nSubAreaName=\xB1\xB1\xBE\xA9\xCA\xD0\r\n");
+        testfiles::WriteConfigureIni(program.path(),
+                                     "[URL]\r\nHeadURLID=12\r\n[DriverInfo]\r\nSubSubID=3\r\nSubCarTypeName="
+                                     "\xBB\xF5\xB3\xB5\xC0\xE0\r\n"
+                                     "SubCarTypeDesc=B2/A2\r\nSubAreaName=\xB1\xB1\xBE\xA9\xCA\xD0\r\n");
     }
     void TearDown() override { SetProgramFolderOverride(QString()); }
 };

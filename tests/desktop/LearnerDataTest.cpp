@@ -5,6 +5,7 @@
 #include "LocalDatabase.h"
 #include "MemoryRecord.h"
 #include "SingleInstance.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,10 +71,7 @@ protected:
         QDir().mkpath(run);
         QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", run.toLocal8Bit());
-        QFile ini(prog + QStringLiteral("Configure.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[URL]\r\nHeadURLID=1\r\n");
-        ini.close();
+        testfiles::WriteConfigureIni(prog, "[URL]\r\nHeadURLID=1\r\n");
         Ship({1001, 1002});
     }
     void Ship(std::initializer_list<int> ids) {
@@ -101,10 +99,7 @@ TEST_F(LearnerFolder, FirstStartCopiesLaterStartsKeepTheLearnersFiles) {
     EXPECT_EQ(QFile::permissions(mine) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
 
     exec(Db(), {QStringLiteral("insert into LastOrderSub values(1001,'对',1)")});
-    QFile ini(mine + QStringLiteral("Configure.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::Append));
-    ini.write("[Keyboard]\r\nKeyA=97\r\n");
-    ini.close();
+    testfiles::AppendConfigureIni(mine, "[Keyboard]\r\nKeyA=97\r\n");
     const QByteArray db = readAll(Db()), settings = readAll(mine + QStringLiteral("Configure.ini"));
 
     r = Prepare();

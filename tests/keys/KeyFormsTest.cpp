@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "PracticeFixture.h"
 #include "ProgramFolder.h"
+#include "TestFiles.h"
 #include "uKeyboardSet.h"
 #include "uMain.h"
 #include "uQuestionPage.h"
@@ -49,15 +50,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frm.get()));
     }
     QString IniPath() const { return bank.folder() + QStringLiteral("/Configure.ini"); }
-    void WriteIni(const QByteArray& bytes) const {
-        QFile ini(IniPath());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(bytes);
-    }
-    QByteArray ReadIni() const {
-        QFile ini(IniPath());
-        return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
-    }
+    void WriteIni(const QByteArray& bytes) const { testfiles::WriteConfigureIni(bank.folder(), bytes); }
+    QByteArray ReadIni() const { return testfiles::ReadFile(IniPath()); }
     TKeyboardSetPage& page() { return *frm->keyboardSetPage; }
     std::vector<QString> Boxes() const {
         std::vector<QString> out;

@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 #include "PracticeFixture.h"
 #include "ProgramFolder.h"
+#include "TestFiles.h"
 #include "uMain.h"
 #include "uQuestionPage.h"
 #include "uSubGrid.h"
@@ -24,10 +25,8 @@ protected:
     void Make(const QByteArray& keyboard) {
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
         SetProgramFolderOverride(bank.folder());
-        QFile ini(bank.folder() + QStringLiteral("/Configure.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[DriverInfo]\r\nSubSubID=1\r\nSubCarTypeID=1\r\nSubAreaID=1\r\n" + keyboard);
-        ini.close();
+        testfiles::WriteConfigureIni(
+            bank.folder(), "[DriverInfo]\r\nSubSubID=1\r\nSubCarTypeID=1\r\nSubAreaID=1\r\n" + keyboard);
         bank.Chapter(1);
         dm = bank.OpenDataModule();
         frm = std::make_unique<TfrmMain>();

@@ -7,6 +7,7 @@
 #include "PictureBox.h"
 #include "PracticeFixture.h"
 #include "ProgramFolder.h"
+#include "TestFiles.h"
 #include "uMain.h"
 #include "uMediaJpeg.h"
 #include "uProc.h"
@@ -56,9 +57,7 @@ protected:
     }
     QString iniPath() const { return bank.folder() + QStringLiteral("/Configure.ini"); }
     void writeIni(const QByteArray& driverInfo) const {
-        QFile ini(iniPath());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[DriverInfo]\r\nSubAreaID=1\r\n" + driverInfo);
+        testfiles::WriteConfigureIni(bank.folder(), "[DriverInfo]\r\nSubAreaID=1\r\n" + driverInfo);
     }
     int stored(const char* key) const {
         return IniFile(iniPath()).ReadInteger(QStringLiteral("DriverInfo"), QLatin1String(key), -99);

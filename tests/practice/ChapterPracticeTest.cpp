@@ -5,6 +5,7 @@
 #include "PictureBox.h"
 #include "PracticeFixture.h"
 #include "ProgramFolder.h"
+#include "TestFiles.h"
 #include "uListTiles.h"
 #include "uMain.h"
 #include "uPathBar.h"
@@ -31,11 +32,10 @@ protected:
     void SetUp() override {
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
         SetProgramFolderOverride(bank.folder());
-        QFile ini(bank.folder() + QStringLiteral("/Configure.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         // 货车类 in GBK.
-        ini.write("[DriverInfo]\r\nSubSubID=1\r\nSubCarTypeID=2\r\nSubAreaID=1\r\nSubCarTypeName="
-                  "\xBB\xF5\xB3\xB5\xC0\xE0\r\n");
+        testfiles::WriteConfigureIni(
+            bank.folder(), "[DriverInfo]\r\nSubSubID=1\r\nSubCarTypeID=2\r\nSubAreaID=1\r\nSubCarTypeName="
+                           "\xBB\xF5\xB3\xB5\xC0\xE0\r\n");
     }
     void TearDown() override {
         frm.reset();

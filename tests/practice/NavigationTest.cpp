@@ -5,6 +5,7 @@
 #include "MessageBox.h"
 #include "PracticeFixture.h"
 #include "ProgramFolder.h"
+#include "TestFiles.h"
 #include "uDataModule.h"
 #include "uExamFlow.h"
 #include "uMain.h"
@@ -24,12 +25,10 @@ protected:
     void SetUp() override {
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
         SetProgramFolderOverride(bank.folder());
-        QFile ini(bank.folder() + QStringLiteral("/Configure.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         // 小车类 in GBK.
-        ini.write("[DriverInfo]\r\nSubSubID=1\r\nSubCarTypeID=1\r\nSubAreaID=1\r\nSubCarTypeName="
-                  "\xD0\xA1\xB3\xB5\xC0\xE0\r\n");
-        ini.close();
+        testfiles::WriteConfigureIni(
+            bank.folder(), "[DriverInfo]\r\nSubSubID=1\r\nSubCarTypeID=1\r\nSubAreaID=1\r\nSubCarTypeName="
+                           "\xD0\xA1\xB3\xB5\xC0\xE0\r\n");
         bank.Chapter(1);
         bank.AddMixed(1, 5, 1);
         dm = bank.OpenDataModule();

@@ -3,7 +3,6 @@
 // holds it.
 #include <QByteArray>
 #include <QFile>
-#include <QList>
 #include <QString>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -29,22 +28,16 @@ inline QByteArray ReadFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The learner's settings file Configure.ini of the program folder `folder`, written whole from
-// its lines ("[DriverInfo]", "SubSubID=1"; GBK bytes as they are), each ended with CR LF as the
-// program writes it; returns its path.
-inline QString WriteConfigureIni(const QString& folder, const QList<QByteArray>& lines) {
-    QByteArray bytes;
-    for (const QByteArray& line : lines)
-        bytes += line + "\r\n";
+// The learner's settings file Configure.ini of the program folder `folder`, written whole:
+// `bytes` as the file holds them (GBK text, lines ended with CR LF as the program writes them).
+// Returns its path.
+inline QString WriteConfigureIni(const QString& folder, const QByteArray& bytes) {
     return WriteFile(folder + QStringLiteral("/Configure.ini"), bytes);
 }
 
-// The same lines added at the end of the file that is there (the program folder's own).
-inline QString AppendConfigureIni(const QString& folder, const QList<QByteArray>& lines) {
+// `bytes` added at the end of the Configure.ini that is there (the program folder's own).
+inline QString AppendConfigureIni(const QString& folder, const QByteArray& bytes) {
     const QString path = folder + QStringLiteral("/Configure.ini");
-    QByteArray bytes;
-    for (const QByteArray& line : lines)
-        bytes += line + "\r\n";
     QFile f(path);
     if (!f.open(QIODevice::Append) || f.write(bytes) != bytes.size())
         ADD_FAILURE() << "cannot add to " << path.toStdString();
