@@ -5,16 +5,14 @@
 #include "Deployment.h"
 #include "LocalDatabase.h"
 #include "RealProgram.h"
+#include "TestTools.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -23,31 +21,12 @@ namespace {
 const QString kBuild = QStringLiteral(KV_BUILD_DIR);
 const QString kId = QStringLiteral("cn.karvello.Karvello");
 
-struct Outcome {
-    int code = -1;
-    QString out;
-};
+using Outcome = testtools::ToolRun;
 
+// Output and errors together, as the installed tools print them.
 Outcome run(const QString& program, const QStringList& args, const QStringList& env = {},
             int timeoutMs = 120000) {
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    for (const QString& kv : env) {
-        const qsizetype eq = kv.indexOf(u'=');
-        e.insert(kv.left(eq), kv.mid(eq + 1));
-    }
-    p.setProcessEnvironment(e);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
-}
-
-QString tool(const char* name) {
-    return QStandardPaths::findExecutable(QString::fromLatin1(name));
+    return testtools::Run(program, args, env, timeoutMs, true);
 }
 
 // The staging root, installed once for all tests.
@@ -96,7 +75,7 @@ Outcome startQuietly(const QString& prefix, const QString& home,
 bool dbgsymHoldsEveryBuildId(const QString& deb, const QString& dbgsym) {
     QTemporaryDir tree;
     for (const QString& d : {deb, dbgsym})
-        if (run(tool("dpkg-deb"), {QStringLiteral("-x"), d, tree.path()}).code != 0) return false;
+        if (run(testtools::Tool("dpkg-deb"), {QStringLiteral("-x"), d, tree.path()}).code != 0) return false;
     int binaries = 0;
     bool ok = true;
     for (QDirIterator it(tree.filePath(QStringLiteral("usr/lib/karvello")), QDir::Files); it.hasNext();) {
@@ -106,7 +85,7 @@ bool dbgsymHoldsEveryBuildId(const QString& deb, const QString& dbgsym) {
                                                                           "ELF"))
             continue;
         ++binaries;
-        const QString notes = run(tool("readelf"), {QStringLiteral("-n"), f}).out;
+        const QString notes = run(testtools::Tool("readelf"), {QStringLiteral("-n"), f}).out;
         const auto m = QRegularExpression(QStringLiteral("Build ID: ([0-9a-f]{2})([0-9a-f]+)")).match(notes);
         if (!m.hasMatch()) {
             ADD_FAILURE() << f.toStdString() << " has no build id";
@@ -119,7 +98,8 @@ bool dbgsymHoldsEveryBuildId(const QString& deb, const QString& dbgsym) {
             ADD_FAILURE() << "no debug file for " << f.toStdString();
             ok = false;
         }
-        if (run(tool("readelf"), {QStringLiteral("-S"), f}).out.contains(QStringLiteral(".debug_info"))) {
+        if (run(testtools::Tool("readelf"), {QStringLiteral("-S"), f})
+                .out.contains(QStringLiteral(".debug_info"))) {
             ADD_FAILURE() << f.toStdString() << " is not stripped";
             ok = false;
         }
@@ -184,13 +164,15 @@ TEST_F(Installed, LayoutMenuEntryIconsAndMetadata) {
         EXPECT_EQ(icon.size(), QSize(size, size)) << size;
     }
 
-    const Outcome desktop = run(tool("desktop-file-validate"), {usr + QStringLiteral("share/applications/") +
-                                                                kId + QStringLiteral(".desktop")});
+    const Outcome desktop =
+        run(testtools::Tool("desktop-file-validate"),
+            {usr + QStringLiteral("share/applications/") + kId + QStringLiteral(".desktop")});
     EXPECT_EQ(desktop.code, 0) << desktop.out.toStdString();
     EXPECT_TRUE(desktop.out.trimmed().isEmpty()) << desktop.out.toStdString();
-    const Outcome meta = run(tool("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"),
-                                                    usr + QStringLiteral("share/metainfo/") + kId +
-                                                        QStringLiteral(".metainfo.xml")});
+    const Outcome meta =
+        run(testtools::Tool("appstreamcli"),
+            {QStringLiteral("validate"), QStringLiteral("--no-net"),
+             usr + QStringLiteral("share/metainfo/") + kId + QStringLiteral(".metainfo.xml")});
     EXPECT_EQ(meta.code, 0) << meta.out.toStdString();
 }
 
@@ -215,10 +197,12 @@ TEST_F(Installed, EachUserKeepsTheirOwnProgress) {
                    [](const QImage& i) { return TRealProgram::Cell(i, 1) == QColor(0xA6, 0xCA, 0xF0); });
         x.Key(QStringLiteral("b")); // 对 or B: an answer either way, written through at once
         int answers = 0;
-        for (int i = 0; i < 100 && answers <= 0; ++i) {
-            QThread::msleep(100); // another process writes; its file is all we can watch
-            answers = answersIn(db1, password());
-        }
+        testtools::WaitUntil(
+            [&] {
+                answers = answersIn(db1, password());
+                return answers > 0;
+            },
+            10000);
         EXPECT_EQ(answers, 1);
         x.Kill();
     }
@@ -364,7 +348,7 @@ TEST_F(Installed, DebianPackage) {
         EXPECT_TRUE(a.readAll() == b.readAll()) << name.toStdString() << " differs between two packagings";
     }
 
-    const QString lintian = tool("lintian");
+    const QString lintian = testtools::Tool("lintian");
     if (!lintian.isEmpty()) {
         // Clean at the strictest level but for the experimental tags; what remains is said.
         const Outcome l = run(lintian,
@@ -377,7 +361,7 @@ TEST_F(Installed, DebianPackage) {
         EXPECT_TRUE(tags.isEmpty()) << tags.join(u'\n').toStdString();
     }
 
-    const QString contents = run(tool("dpkg-deb"), {QStringLiteral("-c"), deb}).out;
+    const QString contents = run(testtools::Tool("dpkg-deb"), {QStringLiteral("-c"), deb}).out;
     for (const QString& f :
          {QStringLiteral("./usr/bin/karvello"), QStringLiteral("./usr/lib/karvello/Karvello"),
           QStringLiteral("./usr/lib/karvello/DriveDB.mdb"),
@@ -397,10 +381,11 @@ TEST_F(Installed, DebianPackage) {
             EXPECT_TRUE(line.startsWith(QStringLiteral("-rw-r--r-- "))) << line.toStdString();
         }
     }
-    EXPECT_TRUE(run(tool("dpkg-deb"), {QStringLiteral("-I"), deb}).out.contains(QStringLiteral("md5sums")));
+    EXPECT_TRUE(run(testtools::Tool("dpkg-deb"), {QStringLiteral("-I"), deb})
+                    .out.contains(QStringLiteral("md5sums")));
 
     const auto field = [&deb](const char* name) {
-        return run(tool("dpkg-deb"), {QStringLiteral("-f"), deb, QString::fromLatin1(name)}).out;
+        return run(testtools::Tool("dpkg-deb"), {QStringLiteral("-f"), deb, QString::fromLatin1(name)}).out;
     };
     const QString depends = field("Depends"), recommends = field("Recommends");
     for (const char* p :
@@ -420,7 +405,7 @@ TEST_F(Installed, DebianPackage) {
     status.close();
     const QStringList dpkg{QStringLiteral("--root=") + sr, QStringLiteral("--force-depends"),
                            QStringLiteral("--log=/dev/null")};
-    Outcome in = run(tool("dpkg"), dpkg + QStringList{QStringLiteral("-i"), deb});
+    Outcome in = run(testtools::Tool("dpkg"), dpkg + QStringList{QStringLiteral("-i"), deb});
     ASSERT_EQ(in.code, 0) << in.out.toStdString();
     QFile entry(sr + QStringLiteral("/usr/share/applications/") + kId + QStringLiteral(".desktop"));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
@@ -434,7 +419,7 @@ TEST_F(Installed, DebianPackage) {
     EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral(".local/share/karvello/DriveDB.mdb"))));
 
     const Outcome removed =
-        run(tool("dpkg"), dpkg + QStringList{QStringLiteral("-r"), QStringLiteral("karvello")});
+        run(testtools::Tool("dpkg"), dpkg + QStringList{QStringLiteral("-r"), QStringLiteral("karvello")});
     ASSERT_EQ(removed.code, 0) << removed.out.toStdString();
     QStringList left;
     for (QDirIterator it(sr + QStringLiteral("/usr"), QDir::Files | QDir::System | QDir::Hidden,

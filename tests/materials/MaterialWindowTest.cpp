@@ -3,9 +3,9 @@
 // picture viewer opened from the question's picture and movie and closed by a click and by Esc.
 // Screenshots are kept in tests/material-shots beside the test binary for a look.
 #include "RealProgram.h"
+#include "TestTools.h"
 
 #include <QImage>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,11 +91,8 @@ protected:
         ASSERT_TRUE(x.Start()) << "no main window";
     }
     bool ViewerGone() const {
-        for (int i = 0; i < 50; ++i) {
-            if (x.FindWindow(QString::fromUtf8(kViewer), QString(), 0).isEmpty()) return true;
-            QThread::msleep(100);
-        }
-        return false;
+        return testtools::WaitUntil(
+            [&] { return x.FindWindow(QString::fromUtf8(kViewer), QString(), 0).isEmpty(); }, 5000);
     }
     TRealProgram x{QStringLiteral("material-shots")};
 };

@@ -3,14 +3,13 @@
 #include "OnlineSupport.h"
 #include "RealProgram.h"
 #include "TestBank.h"
+#include "TestTools.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <arpa/inet.h>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -57,11 +56,12 @@ QString mainWindow(const TRealProgram& x) {
 
 QImage shotWhen(const TRealProgram& x, const QString& name, const std::function<bool(const QImage&)>& ok) {
     QImage img;
-    for (int i = 0; i < 60; ++i) {
-        img = x.Shot(name, mainWindow(x));
-        if (!img.isNull() && ok(img)) break;
-        QThread::msleep(200); // another process draws; screenshots are all we can watch
-    }
+    testtools::WaitUntil(
+        [&] {
+            img = x.Shot(name, mainWindow(x));
+            return !img.isNull() && ok(img);
+        },
+        20000, 200);
     return img;
 }
 
@@ -176,18 +176,18 @@ TEST(OnlineWindow, WithoutTheBrowserEngineThePanesKeepTheirPictures) {
     ASSERT_TRUE(x.StartCommand(x.ProgramFolder() + QStringLiteral("/Karvello"),
                                {QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1"),
                                 QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu")}));
-    for (QDeadlineTimer t(30000); !relay.answered() && !t.hasExpired();)
-        QThread::msleep(50); // another process connects; the relay is all we can watch
-    ASSERT_TRUE(relay.answered()) << "the connectivity check never reached the server";
+    ASSERT_TRUE(testtools::WaitUntil([&] { return relay.answered(); }, 30000, 50))
+        << "the connectivity check never reached the server";
 
     // A page would show half a second after the answer; the pictures stay well past that.
-    for (int i = 0; i < 8; ++i) {
-        const QImage shot = x.Shot(QStringLiteral("no-engine-%1").arg(i), mainWindow(x));
-        ASSERT_FALSE(shot.isNull());
-        EXPECT_FALSE(homePage(shot)) << "shot " << i;
-        EXPECT_FALSE(headPage(shot)) << "shot " << i;
-        QThread::msleep(250); // the time the page would take to appear
-    }
+    QImage shot;
+    EXPECT_FALSE(testtools::WaitUntil(
+        [&] {
+            shot = x.Shot(QStringLiteral("no-engine"), mainWindow(x));
+            return shot.isNull() || homePage(shot) || headPage(shot);
+        },
+        2000, 250))
+        << (shot.isNull() ? "no screenshot" : "a page showed");
     EXPECT_FALSE(mapsWebEngine(x.ProcessId()));
 
     // The program answers: the chapter page takes the home picture's place.

@@ -4,11 +4,9 @@
 // Screenshots are kept in tests/bank-shots beside the test binary for a look.
 #include "IniFile.h"
 #include "RealProgram.h"
+#include "TestTools.h"
 
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,20 +117,10 @@ protected:
             .ReadString(QStringLiteral("DriverInfo"), QLatin1String(key), QString());
     }
     QString Caption() const {
-        QProcess p;
-        p.start(QStandardPaths::findExecutable(QStringLiteral("xdotool")),
-                {QStringLiteral("getwindowname"), x.Window()});
-        p.waitForFinished(5000);
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        return testtools::Output(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), x.Window()});
     }
     // Waits a little for the program to act on input that shows in no picture.
-    template <class F> bool Eventually(F ok) const {
-        for (int i = 0; i < 50; ++i) {
-            if (ok()) return true;
-            QThread::msleep(100);
-        }
-        return ok();
-    }
+    template <class F> bool Eventually(F ok) const { return testtools::WaitUntil(ok, 5000); }
 
     TRealProgram x{QStringLiteral("bank-shots")};
 };

@@ -6,7 +6,6 @@
 #include "TestBank.h"
 
 #include <QImage>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +33,26 @@ QString Bank() {
 }
 
 const QColor kRed(0xE0, 0x3C, 0x31), kYellow(0xF2, 0xB7, 0x05), kGreen(0x2E, 0xA0, 0x43);
+// The grid's current question, and the exam's button "重新出题" (shown once a paper is handed in).
+const QColor kSky(0xA6, 0xCA, 0xF0), kButton(0xF0, 0xFB, 0xFF);
+
+bool FirstCurrent(const QImage& img) {
+    return TRealProgram::Cell(img, 1) == kSky;
+}
+// The mark beside the answer buttons: the answer has been marked (and recorded).
+bool MarkShows(const QImage& img) {
+    for (int y = kPageY + 301; y < kPageY + 325; ++y)
+        for (int x = kPageX + 454; x < kPageX + 472; ++x)
+            if (TRealProgram::IsRed(img.pixelColor(x, y))) return true;
+    return false;
+}
+bool NewExamShown(const QImage& img) {
+    return img.pixelColor(kPageX + 330 + 5, kPageY + 335 + 5) == kButton;
+}
+// A new paper: its first question current, not yet handed in.
+bool PaperOpen(const QImage& img) {
+    return FirstCurrent(img) && !NewExamShown(img);
+}
 
 // A solid 10 x 10 block of `c` on the book's chapter rows (below its legend).
 bool BookSquare(const QImage& img, const QColor& c) {
@@ -83,7 +102,14 @@ protected:
         x.Shot(name, result);
         x.Focus(result);
         x.Key(QStringLiteral("Escape"));
-        QThread::msleep(300);
+        // The review of the handed-in paper.
+        const QImage review = x.ShotWhen(name + QStringLiteral("-review"),
+                                         [](const QImage& i) { return FirstCurrent(i) && NewExamShown(i); });
+        ASSERT_TRUE(NewExamShown(review)) << "no review";
+    }
+    // Waits until `ok` holds on the main window; a test failure named `what` when it does not.
+    void WaitFor(const QString& shot, bool (*ok)(const QImage&), const char* what) {
+        ASSERT_TRUE(ok(x.ShotWhen(shot, ok))) << what;
     }
 
     TRealProgram x{QStringLiteral("learner-shots")};
@@ -92,25 +118,25 @@ protected:
 TEST_F(LearnerWindow, AWrongAnswerEntersTheBookLeavesItAndTwoExamsShowOnTheChart) {
     // Sequential practice: question 1 answered 错, wrongly.
     x.Click(TRealProgram::kSequentialMenu);
-    QThread::msleep(500);
+    WaitFor(QStringLiteral("0-sequential"), FirstCurrent, "no question page");
     x.Key(QStringLiteral("c"));
-    QThread::msleep(600);
+    WaitFor(QStringLiteral("0-marked"), MarkShows, "not marked");
     QImage img = BookShot(QStringLiteral("1-book-red"), kRed);
     ASSERT_TRUE(BookSquare(img, kRed)) << "the wrong answer is in the book";
     EXPECT_FALSE(BookSquare(img, kGreen));
 
     // Practised in the book: right once (yellow), right again (green, out of the book).
     x.Click(kPracticeAll);
-    QThread::msleep(500);
+    WaitFor(QStringLiteral("2-book-practice"), FirstCurrent, "no book practice");
     x.Key(QStringLiteral("b"));
-    QThread::msleep(600);
+    WaitFor(QStringLiteral("2-marked"), MarkShows, "not marked");
     img = BookShot(QStringLiteral("2-book-yellow"), kYellow);
     EXPECT_TRUE(BookSquare(img, kYellow));
     EXPECT_FALSE(BookSquare(img, kRed));
     x.Click(kPracticeAll);
-    QThread::msleep(500);
+    WaitFor(QStringLiteral("3-book-practice"), FirstCurrent, "no book practice");
     x.Key(QStringLiteral("b"));
-    QThread::msleep(600);
+    WaitFor(QStringLiteral("3-marked"), MarkShows, "not marked");
     img = BookShot(QStringLiteral("3-book-green"), kGreen);
     EXPECT_TRUE(BookSquare(img, kGreen));
     EXPECT_FALSE(BookSquare(img, kRed));
@@ -118,10 +144,10 @@ TEST_F(LearnerWindow, AWrongAnswerEntersTheBookLeavesItAndTwoExamsShowOnTheChart
 
     // Two exams: every question answered (100), then forty (40).
     x.Click(TRealProgram::kExamMenu);
-    QThread::msleep(800);
+    WaitFor(QStringLiteral("4-paper"), PaperOpen, "no exam paper");
     SitExam(100, QStringLiteral("4-result-100"));
     x.Click(kNewExam);
-    QThread::msleep(800);
+    WaitFor(QStringLiteral("5-paper"), PaperOpen, "no new paper");
     SitExam(40, QStringLiteral("5-result-40"));
 
     // The chart: the pass line, the first score above it, the second far below.
