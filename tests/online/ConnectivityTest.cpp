@@ -197,7 +197,13 @@ TEST_F(Connectivity, DownRefusingOrSlowServersLeaveThePicturesWithoutAMessageAnd
         tick.start(10);
         frm.show();
         waitChecks(frm);
-        QTest::qWait(50);
+        EXPECT_FALSE(QTest::qWaitFor(
+            [&] {
+                return !showsPicture(frm.imgHead, frm.wbHead) ||
+                       !showsPicture(frm.imgMainPage, frm.wbMainPage);
+            },
+            50))
+            << name;
         EXPECT_TRUE(showsPicture(frm.imgHead, frm.wbHead)) << name;
         EXPECT_TRUE(showsPicture(frm.imgMainPage, frm.wbMainPage)) << name;
         EXPECT_TRUE(g_views.empty()) << name;
@@ -251,11 +257,13 @@ TEST_F(Connectivity, OverlappingChecksEndInTheStateOfTheLastToFinish) {
         QTest::mouseClick(frm.tb1e, Qt::LeftButton);
         EXPECT_EQ(TConnectURLThread::Running(&frm), 2);
         waitChecks(frm);
-        QTest::qWait(TWebPane::kRevealDelayMs + 100);
+        // The page shows after the pane's reveal delay; the picture must stay past it.
         if (slowOneSucceeds)
-            EXPECT_TRUE(showsWeb(frm.imgMainPage, frm.wbMainPage));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return showsWeb(frm.imgMainPage, frm.wbMainPage); },
+                                        TWebPane::kRevealDelayMs + 5000));
         else
-            EXPECT_TRUE(showsPicture(frm.imgMainPage, frm.wbMainPage));
+            EXPECT_FALSE(QTest::qWaitFor([&] { return !showsPicture(frm.imgMainPage, frm.wbMainPage); },
+                                         TWebPane::kRevealDelayMs + 100));
     }
 }
 
@@ -270,8 +278,7 @@ TEST_F(Connectivity, AResultAfterTheWindowClosedIsDroppedAndTheCheckStops) {
         EXPECT_EQ(TConnectURLThread::Running(&frm), 1);
     }
     // Nothing is left to arrive, and nothing was made for a window that is gone.
-    QTest::qWait(600);
-    EXPECT_TRUE(g_views.empty());
+    EXPECT_FALSE(QTest::qWaitFor([] { return !g_views.empty(); }, 600));
 }
 
 TEST_F(Connectivity, ClosingTheWindowDoesNotWaitForAHostNameLookupThatHangs) {

@@ -28,10 +28,7 @@ QVariant eval(IWebView* view, const QString& script) {
         value = v;
         done = true;
     });
-    QElapsedTimer t;
-    t.start();
-    while (!done && t.elapsed() < 10000)
-        QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000)) << "no result from the script";
     return value;
 }
 
@@ -118,12 +115,13 @@ TEST_F(WebPanes, TheBannerPagesFillBothPanesWithoutScrollBarsBorderMarginOrPaddi
         IWebView* view = frm.findChild<TWebPane*>(QLatin1String(p.pane))->View();
         ASSERT_NE(view, nullptr) << p.name;
         QJsonObject f;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 20000 && f.value(QStringLiteral("overflowY")).toString() != u"hidden") {
-            QTest::qWait(50);
-            f = bodyFacts(view);
-        }
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                f = bodyFacts(view);
+                return f.value(QStringLiteral("overflowY")).toString() == u"hidden";
+            },
+            20000))
+            << p.name;
         EXPECT_EQ(f.value(QStringLiteral("href")).toString(), p.url) << p.name;
         EXPECT_EQ(f.value(QStringLiteral("overflowX")).toString(), QStringLiteral("hidden")) << p.name;
         EXPECT_EQ(f.value(QStringLiteral("overflowY")).toString(), QStringLiteral("hidden")) << p.name;
@@ -188,16 +186,16 @@ window.probe = r;
     p.pane->Show(true, url);
     QTRY_VERIFY_WITH_TIMEOUT(p.completed == 1, 30000);
     QJsonObject r;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 15000 &&
-           !(r.contains(QStringLiteral("notification")) && r.contains(QStringLiteral("geo")) &&
-             r.contains(QStringLiteral("media")) && r.contains(QStringLiteral("file")))) {
-        QTest::qWait(50);
-        r = QJsonDocument::fromJson(
-                eval(p.pane->View(), QStringLiteral("JSON.stringify(window.probe)")).toString().toUtf8())
-                .object();
-    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            r = QJsonDocument::fromJson(
+                    eval(p.pane->View(), QStringLiteral("JSON.stringify(window.probe)")).toString().toUtf8())
+                    .object();
+            return r.contains(QStringLiteral("notification")) && r.contains(QStringLiteral("geo")) &&
+                   r.contains(QStringLiteral("media")) && r.contains(QStringLiteral("file"));
+        },
+        15000))
+        << "the probe's results";
     EXPECT_TRUE(r.value(QStringLiteral("popup")).toBool());
     EXPECT_TRUE(r.value(QStringLiteral("alertReturned")).toBool());
     EXPECT_FALSE(r.value(QStringLiteral("confirm")).toBool());
@@ -211,7 +209,9 @@ window.probe = r;
 
     // The pane itself is not sent to a local file either.
     p.pane->Show(true, QStringLiteral("file:///etc/hostname"));
-    QTest::qWait(1000);
+    EXPECT_FALSE(QTest::qWaitFor(
+        [&] { return eval(p.pane->View(), QStringLiteral("location.href")).toString() != url; }, 1000))
+        << "left for the local file";
     EXPECT_EQ(eval(p.pane->View(), QStringLiteral("location.href")).toString(), url);
 }
 

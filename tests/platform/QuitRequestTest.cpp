@@ -50,8 +50,10 @@ protected:
         close(fd);
         return true;
     }
-    // Lets the server read what came; nothing is expected to happen meanwhile.
-    static void Settle() { QTest::qWait(150); }
+    // Whether a quit was asked within a while the server has to read what came (none should be).
+    static bool AskedWithin(const QSignalSpy& asked, int ms = 150) {
+        return QTest::qWaitFor([&] { return asked.count() > 0; }, ms);
+    }
 
     QTemporaryDir dir;
     QString path;
@@ -91,8 +93,7 @@ TEST_F(QuitRequest, OtherBytesAreIgnored) {
     };
     for (const QByteArray& bytes : rows)
         ASSERT_TRUE(Send(bytes, 4096)) << bytes.left(16).toStdString();
-    Settle();
-    EXPECT_EQ(asked.count(), 0);
+    EXPECT_FALSE(AskedWithin(asked));
     // Many connections that say nothing do not keep the line from getting through.
     std::vector<int> idle;
     for (int i = 0; i < 20; ++i) {
@@ -106,7 +107,7 @@ TEST_F(QuitRequest, OtherBytesAreIgnored) {
         idle.push_back(fd);
         if (i % 4 == 3) QTest::qWait(20);
     }
-    Settle();
+    EXPECT_FALSE(AskedWithin(asked)) << "idle connections";
     EXPECT_EQ(SendQuitRequest(path), TQuitSend::Sent);
     QTRY_COMPARE(asked.count(), 1);
     for (int fd : idle)
@@ -142,8 +143,7 @@ TEST_F(QuitRequest, AnotherUserIsRefusedByItsCredentials) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user reached the socket and wrote the line";
-    Settle();
-    EXPECT_EQ(asked.count(), 0);
+    EXPECT_FALSE(AskedWithin(asked));
 }
 
 TEST_F(QuitRequest, LeftoversAndWhatIsNotASocket) {
