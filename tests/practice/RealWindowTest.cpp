@@ -148,6 +148,7 @@ TEST(RealWindowPace, FastKeyboardAnsweringLosesNoMove) {
                [](const QImage& i) { return TRealProgram::Cell(i, 1) == kSky; });
     // Every move by key, as in an exam: no move after a right answer.
     x.Click(QPoint(kPageX + 556, kPageY + 395 + 13));
+    // The learner's pace is what is tested here: these pauses are the keys' rhythm, not waits.
     for (int i = 0; i < kPairs; ++i) {
         x.Key(QStringLiteral("b"));
         QThread::msleep(80);
