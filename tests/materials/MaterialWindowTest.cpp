@@ -101,10 +101,13 @@ TEST_F(MaterialWindow, SignTopicCellsPagesAndALawPage) {
     x.Click(kSignMenu);
     // One picture tile, alone in its row: centred at Left (834 + 29 - 179) div 2 = 342.
     const QRect tile(kListX + 342, kPageY + 30, 150, 115);
-    QImage img =
-        x.ShotWhen(QStringLiteral("1-sign-tiles"), [&](const QImage& i) { return Ink(i, tile) > 500; });
+    // The page before it may still show where the tile goes: wait for the tile's whole row.
+    const QRect fourColumns(kListX + 73, kPageY + 30, 150, 115);
+    QImage img = x.ShotWhen(QStringLiteral("1-sign-tiles"), [&](const QImage& i) {
+        return Ink(i, tile.adjusted(6, 6, -6, -6)) > 500 && Ink(i, fourColumns) == 0;
+    });
     EXPECT_GT(Ink(img, tile.adjusted(6, 6, -6, -6)), 500) << "the sign picture J3";
-    EXPECT_EQ(Ink(img, QRect(kListX + 73, kPageY + 30, 150, 115)), 0) << "nothing at the four-column place";
+    EXPECT_EQ(Ink(img, fourColumns), 0) << "nothing at the four-column place";
 
     x.Click(tile.center());
     img = x.ShotWhen(QStringLiteral("2-topic-page-1"),
