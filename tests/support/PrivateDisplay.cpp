@@ -76,6 +76,10 @@ QString TPrivateDisplay::Start(const char* screen) {
     if (!number.contains('\n')) return QStringLiteral("Xvfb did not start");
     display_ = u':' + QString::fromLatin1(number.trimmed());
     qputenv("DISPLAY", display_.toLatin1());
+    // No session bus on this display: without one named, libdbus would autolaunch a bus on it
+    // (a daemon that outlives the program and holds its output open), or a program would reach
+    // the developer's desktop bus and put its tray icon there.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     return {};
 }
 

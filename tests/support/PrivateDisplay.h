@@ -14,8 +14,9 @@ public:
     TPrivateDisplay(const TPrivateDisplay&) = delete;
     TPrivateDisplay& operator=(const TPrivateDisplay&) = delete;
 
-    // Starts the server with one screen of `screen` (WxHxD) and points DISPLAY at it; why it could
-    // not, or empty. The server ends with this object, or with the test program if it dies.
+    // Starts the server with one screen of `screen` (WxHxD) and points DISPLAY at it, with no
+    // session bus; why it could not, or empty. The server ends with this object, or with the test
+    // program if it dies.
     QString Start(const char* screen = "1280x1024x24");
     // ":N" once started.
     QString Display() const { return display_; }
