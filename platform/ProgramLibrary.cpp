@@ -81,7 +81,7 @@ std::string ElfLayoutProblem(const unsigned char* header, std::size_t headerSize
     return loadable ? std::string() : "没有可装入的段";
 }
 
-TProgramLibrary::TProgramLibrary(const char* file, std::vector<const char*> symbols) : file_(file) {
+TProgramLibrary::TProgramLibrary(const char* file, const std::vector<const char*>& symbols) : file_(file) {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) {

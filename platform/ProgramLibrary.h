@@ -20,7 +20,7 @@ std::string ElfLayoutProblem(const unsigned char* header, std::size_t headerSize
 // checked, opened with every symbol bound at once and resolved together. Kept loaded for the run.
 class TProgramLibrary {
 public:
-    TProgramLibrary(const char* file, std::vector<const char*> symbols);
+    TProgramLibrary(const char* file, const std::vector<const char*>& symbols);
     TProgramLibrary(const TProgramLibrary&) = delete;
     TProgramLibrary& operator=(const TProgramLibrary&) = delete;
 
