@@ -213,7 +213,7 @@ TEST_F(Progress, ForeignDamagedOrNewerFilesAreRefusedAndChangeNothing) {
     ASSERT_TRUE(ExportProgress(one.files, good).ok);
     const QByteArray bytes = readAll(good);
     const qsizetype body = bytes.indexOf('\n', bytes.indexOf('\n') + 1) + 1;
-    const auto withBody = [&bytes, body](const QByteArray& b) {
+    const auto withBody = [&bytes](const QByteArray& b) {
         return bytes.left(bytes.indexOf('\n') + 1) + "SHA256 " +
                QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex() + '\n' + b;
     };
