@@ -182,11 +182,11 @@ TEST(SmartPractice, DueByPointsAtStakeThenNeverSeenThenWhatNoPaperDraws) {
     EXPECT_TRUE(NothingDueText(set.nextDue).startsWith(QStringLiteral("今天的复习已完成")));
 
     const TMemoryState longAgo = answered({{-60, true}});
-    states[25] = longAgo;               // chapter 2, due
-    states[5] = longAgo;                // chapter 1, due
-    states[45] = longAgo;               // chapter 3, due but never drawn
-    states[6] = TMemoryState{};         // chapter 1, never seen
-    states[26] = TMemoryState{};        // chapter 2, never seen
+    states[25] = longAgo;                // chapter 2, due
+    states[5] = longAgo;                 // chapter 1, due
+    states[45] = longAgo;                // chapter 3, due but never drawn
+    states[6] = TMemoryState{};          // chapter 1, never seen
+    states[26] = TMemoryState{};         // chapter 2, never seen
     states[7] = answered({{-12, true}}); // chapter 1, due, recall higher than 25's but more at stake
     set = SmartPracticeSet(l, states, now, 50);
     EXPECT_EQ(set.questions, (std::vector<int>{5, 7, 25, 6, 26, 45}));

@@ -7,7 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QString spoken = QuestionReadingText(int(size), 2, text, {text, text.left(3), QString(), text.right(2)});
+    const QString spoken =
+        QuestionReadingText(int(size), 2, text, {text, text.left(3), QString(), text.right(2)});
     for (QChar c : spoken)
         if (c >= u'0' && c <= u'9') std::abort();
     (void)ChineseNumber(text);
