@@ -7,6 +7,7 @@
 #include "PracticeFixture.h"
 #include "ProgramFolder.h"
 #include "ReadAloud.h"
+#include "TestFiles.h"
 #include "uBigPic.h"
 #include "uBookPage.h"
 #include "uKeyboardSet.h"
@@ -39,11 +40,10 @@ protected:
     void SetUp() override {
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
         SetProgramFolderOverride(bank.folder());
-        QFile ini(bank.folder() + QStringLiteral("/Configure.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[DriverInfo]\r\nSubSubID=1\r\nSubCarTypeID=1\r\nSubAreaID=1\r\n"
-                  "[Keyboard]\r\nA=7\r\nB=8\r\nC=9\r\nD=5\r\nRight=4\r\nWrong=6\r\nLast=0\r\nNext=1\r\n");
-        ini.close();
+        testfiles::WriteConfigureIni(
+            bank.folder(),
+            "[DriverInfo]\r\nSubSubID=1\r\nSubCarTypeID=1\r\nSubAreaID=1\r\n"
+            "[Keyboard]\r\nA=7\r\nB=8\r\nC=9\r\nD=5\r\nRight=4\r\nWrong=6\r\nLast=0\r\nNext=1\r\n");
         bank.Chapter(1);
         bank.Add({1,
                   1,
