@@ -4,6 +4,7 @@
 #include "MessageBox.h"
 #include "PracticeFixture.h"
 #include "ProgramFolder.h"
+#include "TestFiles.h"
 #include "uListTiles.h"
 #include "uMain.h"
 #include "uMorePractice.h"
@@ -28,10 +29,8 @@ protected:
     void SetUp() override {
         qputenv("TMPDIR", QFile::encodeName(temp.path()));
         SetProgramFolderOverride(bank.folder());
-        QFile ini(bank.folder() + QStringLiteral("/Configure.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[DriverInfo]\r\nSubSubID=1\r\nSubCarTypeID=1\r\nSubAreaID=1\r\n");
-        ini.close();
+        testfiles::WriteConfigureIni(bank.folder(),
+                                     "[DriverInfo]\r\nSubSubID=1\r\nSubCarTypeID=1\r\nSubAreaID=1\r\n");
         bank.Chapter(1);
         bank.Chapter(2);
     }
