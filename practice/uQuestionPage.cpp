@@ -103,7 +103,12 @@ TQuestionPage::TQuestionPage(QWidget* parent) : QWidget(parent) {
     };
 }
 
-TQuestionPage::~TQuestionPage() = default;
+TQuestionPage::~TQuestionPage() {
+    // The reader looks at the page when a reading ends or the page hides; it goes first, before
+    // the page's own members and its child widgets (whose destruction hides them).
+    delete readAloud_;
+    readAloud_ = nullptr;
+}
 
 bool TQuestionPage::Pausing() const {
     return input_->Holding();
@@ -373,7 +378,7 @@ bool TQuestionPage::FormKeyUp(int vk) {
     if (!isVisible()) return false;
     switch (KeyRuleFor(vk, btnB->text(), btnC->text(), AnswerKeys)) {
     case TKeyAction::None:
-        return readAloud_->KeyUp(vk);
+        return readAloud_ && readAloud_->KeyUp(vk);
     case TKeyAction::Last:
         clickIfUsable(btnLast, false);
         break;
