@@ -41,13 +41,10 @@ public:
     }
 };
 
-class Viewer : public ::testing::Test {
+class Viewer : public ProgramFolderTest {
 protected:
     void SetUp() override {
-        qputenv("TMPDIR", QFile::encodeName(temp.path()));
-        SetProgramFolderOverride(bank.folder());
-        testfiles::WriteConfigureIni(bank.folder(),
-                                     "[DriverInfo]\r\nSubSubID=1\r\nSubCarTypeID=1\r\nSubAreaID=1\r\n");
+        ProgramFolderTest::SetUp();
         bank.Chapter(1);
         bank.Add({1,
                   1,
@@ -72,7 +69,7 @@ protected:
     }
     void TearDown() override {
         frm.reset();
-        SetProgramFolderOverride(QString());
+        ProgramFolderTest::TearDown();
     }
     TQuestionPage& page() { return *frm->questionPage; }
     QString Cache() const { return temp.path() + QStringLiteral("/Karvello/"); }
@@ -90,9 +87,7 @@ protected:
         return seen;
     }
 
-    QTemporaryDir temp;
     RecordingBoxes boxes{BoxAnswer::Yes};
-    FixtureBank bank;
     std::unique_ptr<TdmMain> dm;
     std::unique_ptr<TfrmMain> frm;
 };

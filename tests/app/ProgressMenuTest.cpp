@@ -18,13 +18,10 @@
 
 namespace {
 
-class ProgressMenu : public ::testing::Test {
+class ProgressMenu : public ProgramFolderTest {
 protected:
     void SetUp() override {
-        qputenv("TMPDIR", QFile::encodeName(temp.path()));
-        SetProgramFolderOverride(bank.folder());
-        testfiles::WriteConfigureIni(bank.folder(),
-                                     "[DriverInfo]\r\nSubSubID=1\r\nSubCarTypeID=1\r\nSubAreaID=1\r\n");
+        ProgramFolderTest::SetUp();
         bank.Chapter(1);
         bank.AddMixed(1, 6, 100);
         dm = bank.OpenDataModule();
@@ -44,7 +41,7 @@ protected:
         ClearMessageBoxSeam();
         frm.reset();
         dm.reset();
-        SetProgramFolderOverride(QString());
+        ProgramFolderTest::TearDown();
     }
     void Trigger(const char* name) {
         QAction* a = frm->pmIcon->findChild<QAction*>(QLatin1String(name));
@@ -63,8 +60,6 @@ protected:
     }
     QString LastBox() const { return boxes.empty() ? QString() : boxes.back().text; }
 
-    QTemporaryDir temp;
-    FixtureBank bank;
     std::unique_ptr<TdmMain> dm;
     std::unique_ptr<TfrmMain> frm;
     std::vector<ShownBox> boxes;

@@ -47,7 +47,15 @@ protected:
     }
     void TearDown() override {
         page.reset();
+        SetDeploymentForTests(shipped);
         BankFixture::TearDown();
+    }
+    // Subject one's exam clock set to `minutes`, and the flow's clock to `now` (restored at the end).
+    void examMinutes(int minutes) {
+        DeploymentSettings d = shipped;
+        d.examMinutesSubject1 = minutes;
+        SetDeploymentForTests(d);
+        flow->NowMs = [this] { return now; };
     }
 
     // What the menu button "模拟考试" does to the page.
@@ -86,6 +94,8 @@ protected:
 
     std::unique_ptr<TQuestionPage> page;
     TExamFlow* flow = nullptr;
+    DeploymentSettings shipped = Deployment();
+    std::int64_t now = 5000;
     std::vector<int> results;
     std::vector<bool> timedOut;
 };
@@ -129,8 +139,8 @@ TEST_F(ExamFlow, HandInAsksScoresAndOpensTheReviewOnQuestionOne) {
 }
 
 TEST_F(ExamFlow, HandInStoresTheExamAndPutsItsWrongAnswersInTheBook) {
-    std::int64_t now = 1000;
-    flow->NowMs = [&now] { return now; };
+    now = 1000;
+    flow->NowMs = [this] { return now; };
     ASSERT_TRUE(openExam());
     ASSERT_EQ(page->QuestionTotal(), 16);
     now += 75000; // the exam clock counts the time used
@@ -178,12 +188,7 @@ TEST_F(ExamFlow, AHandInThatCannotBeStoredSaysSoAndStoresNothing) {
 }
 
 TEST_F(ExamFlow, TheClockHandsInOnceAtZeroAndStartsAgainForARetake) {
-    const DeploymentSettings shipped = Deployment();
-    DeploymentSettings oneMinute = shipped;
-    oneMinute.examMinutesSubject1 = 1;
-    SetDeploymentForTests(oneMinute);
-    std::int64_t now = 5000;
-    flow->NowMs = [&now] { return now; };
+    examMinutes(1);
     RecordingBoxes boxes(BoxAnswer::No);
 
     ASSERT_TRUE(openExam());
@@ -229,25 +234,18 @@ TEST_F(ExamFlow, TheClockHandsInOnceAtZeroAndStartsAgainForARetake) {
     page->SetModeButtons(kLayoutPractice);
     flow->ClockTick();
     EXPECT_TRUE(flow->lblExamClock->isHidden());
-    oneMinute.examMinutesSubject1 = 0;
-    SetDeploymentForTests(oneMinute);
+    examMinutes(0);
     ASSERT_TRUE(openExam());
     EXPECT_TRUE(flow->lblExamClock->isHidden());
     now += 3600 * 1000;
     flow->ClockTick();
     EXPECT_EQ(page->ExamState(), TExamState::Running);
-    SetDeploymentForTests(shipped);
 }
 
 // The learner says 是 to "确定要交卷？" only after 00:00: the paper counts as run out, with no more
 // time than the paper allows.
 TEST_F(ExamFlow, AYesGivenAfterTheEndOfTheTimeIsAHandInAtTheEnd) {
-    const DeploymentSettings shipped = Deployment();
-    DeploymentSettings oneMinute = shipped;
-    oneMinute.examMinutesSubject1 = 1;
-    SetDeploymentForTests(oneMinute);
-    std::int64_t now = 5000;
-    flow->NowMs = [&now] { return now; };
+    examMinutes(1);
     ASSERT_TRUE(openExam());
     now += 50 * 1000;
     int asked = 0;
@@ -266,7 +264,6 @@ TEST_F(ExamFlow, AYesGivenAfterTheEndOfTheTimeIsAHandInAtTheEnd) {
     ASSERT_EQ(exams.size(), 1u);
     EXPECT_TRUE(exams[0].timedOut);
     EXPECT_EQ(exams[0].secondsUsed, 60);
-    SetDeploymentForTests(shipped);
 }
 
 // A paper is scored and stored under the bank it was drawn for, whatever is selected at hand-in.

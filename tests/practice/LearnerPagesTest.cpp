@@ -27,13 +27,10 @@
 
 namespace {
 
-class LearnerPages : public ::testing::Test {
+class LearnerPages : public ProgramFolderTest {
 protected:
     void SetUp() override {
-        qputenv("TMPDIR", QFile::encodeName(temp.path()));
-        SetProgramFolderOverride(bank.folder());
-        testfiles::WriteConfigureIni(bank.folder(),
-                                     "[DriverInfo]\r\nSubSubID=1\r\nSubCarTypeID=1\r\nSubAreaID=1\r\n");
+        ProgramFolderTest::SetUp();
         bank.Chapter(1);
         bank.Chapter(2);
         bank.Chapter(3);
@@ -47,7 +44,7 @@ protected:
     void TearDown() override {
         frm.reset();
         dm.reset();
-        SetProgramFolderOverride(QString());
+        ProgramFolderTest::TearDown();
     }
     void Record(int subID, bool right, TAnswerPlace where) {
         ASSERT_TRUE(RecordAnswer(dm->adocLocal, subID, right, where, QDateTime::currentDateTime(), {}));
@@ -79,9 +76,7 @@ protected:
         QTRY_VERIFY(!page().Pausing());
     }
 
-    QTemporaryDir temp;
     RecordingBoxes boxes{BoxAnswer::Yes};
-    FixtureBank bank;
     std::unique_ptr<TdmMain> dm;
     std::unique_ptr<TfrmMain> frm;
 };

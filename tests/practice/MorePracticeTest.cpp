@@ -24,13 +24,10 @@
 
 namespace {
 
-class MorePractice : public ::testing::Test {
+class MorePractice : public ProgramFolderTest {
 protected:
     void SetUp() override {
-        qputenv("TMPDIR", QFile::encodeName(temp.path()));
-        SetProgramFolderOverride(bank.folder());
-        testfiles::WriteConfigureIni(bank.folder(),
-                                     "[DriverInfo]\r\nSubSubID=1\r\nSubCarTypeID=1\r\nSubAreaID=1\r\n");
+        ProgramFolderTest::SetUp();
         bank.Chapter(1);
         bank.Chapter(2);
     }
@@ -46,15 +43,13 @@ protected:
     void TearDown() override {
         frm.reset();
         dm.reset();
-        SetProgramFolderOverride(QString());
+        ProgramFolderTest::TearDown();
     }
     TMorePracticePage& more() { return *frm->morePracticePage; }
     TQuestionPage& page() { return *frm->questionPage; }
     static void ClickLabel(QLabel* l) { QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center()); }
 
-    QTemporaryDir temp;
     RecordingBoxes boxes{BoxAnswer::Yes};
-    FixtureBank bank;
     std::unique_ptr<TdmMain> dm;
     std::unique_ptr<TfrmMain> frm;
 };

@@ -4,9 +4,13 @@
 // the database when the data module is first opened. Exec is for what bank source cannot say
 // (fact counts that differ from the questions, the learner's tables, damaged tables): statements
 // given before the bank is built run right after it is, in order.
+#include "ProgramFolder.h"
 #include "TestBank.h"
+#include "TestFiles.h"
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 #include <set>
 
@@ -48,4 +52,21 @@ private:
     std::set<int> usedChapters_; // named by questions
     QStringList pending_;        // statements waiting for the build
     bool built_ = false;
+};
+
+// A test of pages or of the main window on a fixture bank of its own: the bank's folder is the
+// program folder, the temporary folder is the test's own, and Configure.ini selects subject one,
+// class 1, area 1. Derived fixtures add their chapters and questions after SetUp.
+class ProgramFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        SetProgramFolderOverride(bank.folder());
+        testfiles::WriteConfigureIni(bank.folder(),
+                                     "[DriverInfo]\r\nSubSubID=1\r\nSubCarTypeID=1\r\nSubAreaID=1\r\n");
+    }
+    void TearDown() override { SetProgramFolderOverride(QString()); }
+
+    QTemporaryDir temp;
+    FixtureBank bank;
 };
