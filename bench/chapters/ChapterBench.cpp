@@ -3,6 +3,7 @@
 // The tile counts 10, 60, 100 and 1,000 show how a build grows.
 //   bench_chapters --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BankBuilder.h"
+#include "BenchSetup.h"
 #include "Deployment.h"
 #include "MessageBox.h"
 #include "uChapterPractice.h"
@@ -141,13 +142,7 @@ int main(int argc, char** argv) {
     QTemporaryDir cache; // the sign pictures are extracted here, not into the user's cache
     qputenv("TMPDIR", QFile::encodeName(cache.path()));
     QApplication app(argc, argv);
-    DeploymentSettings d;
-    d.databasePassword = kPassword;
-    d.serverHost = QStringLiteral("127.0.0.1");
-    SetDeploymentForTests(d);
-    TDriverInfo.SubSubID = 1;
-    TDriverInfo.SubCarTypeID = 1;
-    TDriverInfo.SubAreaID = 1;
+    kvbench::UseBenchBank(kPassword);
     RecordingBoxes boxes;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,6 +3,7 @@
 // showing a question without media.
 //   bench_practice --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BankBuilder.h"
+#include "BenchSetup.h"
 #include "Deployment.h"
 #include "MessageBox.h"
 #include "QuestionSet.h"
@@ -162,13 +163,7 @@ BENCHMARK(BM_ShowQuestion)->Apply(Sizes);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    DeploymentSettings d;
-    d.databasePassword = kPassword;
-    d.serverHost = QStringLiteral("127.0.0.1");
-    SetDeploymentForTests(d);
-    TDriverInfo.SubSubID = 1;
-    TDriverInfo.SubCarTypeID = 1;
-    TDriverInfo.SubAreaID = 1;
+    kvbench::UseBenchBank(kPassword);
     RecordingBoxes boxes; // a failing statement must not wait for a click
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

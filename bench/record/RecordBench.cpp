@@ -4,6 +4,7 @@
 // answer's transaction.
 //   bench_record --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BankBuilder.h"
+#include "BenchSetup.h"
 #include "Deployment.h"
 #include "LearnerRecord.h"
 #include "MessageBox.h"
@@ -198,13 +199,7 @@ int main(int argc, char** argv) {
     QTemporaryDir cache;
     qputenv("TMPDIR", QFile::encodeName(cache.path()));
     QApplication app(argc, argv);
-    DeploymentSettings d;
-    d.databasePassword = kPassword;
-    d.serverHost = QStringLiteral("127.0.0.1");
-    SetDeploymentForTests(d);
-    TDriverInfo.SubSubID = 1;
-    TDriverInfo.SubCarTypeID = 1;
-    TDriverInfo.SubAreaID = 1;
+    kvbench::UseBenchBank(kPassword);
     RecordingBoxes boxes;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,7 @@
 // divided by `keys` is one key's. BM_FirstKey and BM_PageFirstKey are a first key that matches
 // nearly every question (the whole index searched, the list filled to its limit).
 #include "BankBuilder.h"
+#include "BenchSetup.h"
 #include "Deployment.h"
 #include "MessageBox.h"
 #include "QuestionSearch.h"
@@ -204,13 +205,7 @@ BENCHMARK(BM_PageFirstKey)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    DeploymentSettings d;
-    d.databasePassword = kPassword;
-    d.serverHost = QStringLiteral("127.0.0.1");
-    SetDeploymentForTests(d);
-    TDriverInfo.SubSubID = 1;
-    TDriverInfo.SubCarTypeID = 1;
-    TDriverInfo.SubAreaID = 1;
+    kvbench::UseBenchBank(kPassword);
     RecordingBoxes boxes;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

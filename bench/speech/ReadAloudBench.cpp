@@ -4,6 +4,7 @@
 // otherwise, through our own synthesiser unless SPEECHD_ADDRESS names a speech service.
 //   bench_read_aloud [moves]      (default 40 moves, 200 ms apart, per run)
 #include "BankBuilder.h"
+#include "BenchSetup.h"
 #include "Deployment.h"
 #include "MessageBox.h"
 #include "ReadAloud.h"
@@ -121,13 +122,7 @@ int main(int argc, char** argv) {
     qputenv("KARVELLO_DATA_DIR", QFile::encodeName(learner.path()));
     QApplication app(argc, argv);
     const int moves = argc > 1 ? std::max(3, atoi(argv[1])) : 40;
-    DeploymentSettings d;
-    d.databasePassword = kPassword;
-    d.serverHost = QStringLiteral("127.0.0.1");
-    SetDeploymentForTests(d);
-    TDriverInfo.SubSubID = 1;
-    TDriverInfo.SubCarTypeID = 1;
-    TDriverInfo.SubAreaID = 1;
+    kvbench::UseBenchBank(kPassword);
     RecordingBoxes boxes;
 
     const QString problem = SpeechSynthesizerProblem();
