@@ -49,14 +49,7 @@ QString ChapterBank() {
 
 struct Bank {
     Bank() {
-        BankBuildOptions o;
-        o.password = kPassword;
-        o.checkExamTotals = false;
-        const auto errors = BuildBankFromText(ChapterBank(), dir.filePath(QStringLiteral("DriveDB.mdb")), o);
-        if (!errors.empty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(FormatBankError(errors.front())));
-            std::abort();
-        }
+        kvbench::BuildBenchBank(ChapterBank(), dir.path(), kPassword);
         dm = std::make_unique<TdmMain>(dir.path());
     }
     QTemporaryDir dir;

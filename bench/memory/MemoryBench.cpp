@@ -4,6 +4,7 @@
 // from the database, and one answer's transaction with the memory written.
 //   bench_memory --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BankBuilder.h"
+#include "BenchSetup.h"
 #include "Deployment.h"
 #include "LearnerRecord.h"
 #include "MemoryRecord.h"
@@ -51,14 +52,7 @@ QString bankText() {
 
 struct TLearner {
     TLearner() {
-        BankBuildOptions o;
-        o.password = kPassword;
-        o.checkExamTotals = false;
-        const auto errors = BuildBankFromText(bankText(), dir.filePath(QStringLiteral("DriveDB.mdb")), o);
-        if (!errors.empty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(FormatBankError(errors.front())));
-            std::abort();
-        }
+        kvbench::BuildBenchBank(bankText(), dir.path(), kPassword);
         dm = std::make_unique<TdmMain>(dir.path());
         TLocalConnection& c = dm->adocLocal;
         layout = ReadPaperLayout(c, bank);

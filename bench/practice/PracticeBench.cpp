@@ -68,15 +68,7 @@ struct Banks {
         auto& dir = dirs[n];
         if (!dir) {
             dir = std::make_unique<QTemporaryDir>();
-            BankBuildOptions o;
-            o.password = kPassword;
-            o.checkExamTotals = false;
-            const auto errors =
-                BuildBankFromText(SyntheticBank(n), dir->filePath(QStringLiteral("DriveDB.mdb")), o);
-            if (!errors.empty()) {
-                std::fprintf(stderr, "%s\n", qPrintable(FormatBankError(errors.front())));
-                std::abort();
-            }
+            kvbench::BuildBenchBank(SyntheticBank(n), dir->path(), kPassword);
         }
         dm = std::make_unique<TdmMain>(dir->path());
         open = n;

@@ -53,14 +53,7 @@ void Exec(TLocalConnection& c, const QString& sql) {
 
 struct Learner {
     Learner() {
-        BankBuildOptions o;
-        o.password = kPassword;
-        o.checkExamTotals = false;
-        const auto errors = BuildBankFromText(RecordBank(), dir.filePath(QStringLiteral("DriveDB.mdb")), o);
-        if (!errors.empty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(FormatBankError(errors.front())));
-            std::abort();
-        }
+        kvbench::BuildBenchBank(RecordBank(), dir.path(), kPassword);
         dm = std::make_unique<TdmMain>(dir.path());
         TLocalConnection& c = dm->adocLocal;
         for (const QString& s : CreateLearnerTablesSql())

@@ -111,14 +111,7 @@ QString SearchBank() {
 
 struct Bank {
     Bank() {
-        BankBuildOptions o;
-        o.password = kPassword;
-        o.checkExamTotals = false;
-        const auto errors = BuildBankFromText(SearchBank(), dir.filePath(QStringLiteral("DriveDB.mdb")), o);
-        if (!errors.empty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(FormatBankError(errors.front())));
-            std::abort();
-        }
+        kvbench::BuildBenchBank(SearchBank(), dir.path(), kPassword);
         dm = std::make_unique<TdmMain>(dir.path());
     }
     QTemporaryDir dir;
