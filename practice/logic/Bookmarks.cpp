@@ -1,27 +1,12 @@
 #include "Bookmarks.h"
 
+#include "LearnerRecord.h"
 #include "LocalDatabase.h"
 
 namespace {
 
 QString n(int v) {
     return QString::number(v);
-}
-
-bool starTableExists(TLocalConnection& conn) {
-    TLocalQuery q;
-    q.SQL = QStringLiteral("select name from sqlite_master where type='table' and lower(name)='substar'");
-    q.Open(conn);
-    return q.RecordCount() > 0;
-}
-
-// The chapters whose questions the bank's practice or papers give, as the book lists them.
-QString bankChapters(const TBankScope& b) {
-    QString sql =
-        QStringLiteral("(select e.ChapterID from ExamInfo e where ") + BankFilter(QStringLiteral("e"), b);
-    for (const TExamPaperExtra& x : ExamPaperExtras(b))
-        sql += QStringLiteral(" union select ") + n(x.ChapterID);
-    return sql + u')';
 }
 
 void exec(TLocalConnection& conn, const QString& sql) {
@@ -38,7 +23,7 @@ QString CreateStarTableSql() {
 }
 
 bool IsStarred(TLocalConnection& conn, int subID) {
-    if (!starTableExists(conn)) return false;
+    if (!LearnerTableExists(conn, "SubStar")) return false;
     TLocalQuery q;
     q.SQL = QStringLiteral("select SubID from SubStar where SubID=") + n(subID);
     q.Open(conn);
@@ -66,13 +51,13 @@ QString StarChaptersSql(const TBankScope& b) {
                "select c.ChapterID, c.ChapterMark, c.ChapterName, count(*) as SubCount from SubStar r, "
                "Sub s, Chapter c where r.SubID=s.SubID and s.ChapterID=c.ChapterID and "
                "s.IsSurplus=0 and c.ChapterID in ") +
-           bankChapters(b) +
+           BookChaptersOf(b) +
            QStringLiteral(" group by c.ChapterID, c.ChapterMark, c.ChapterName order by c.ChapterID");
 }
 
 std::vector<TStarChapter> ReadStarChapters(TLocalConnection& conn, const TBankScope& bank) {
     std::vector<TStarChapter> out;
-    if (!starTableExists(conn)) return out;
+    if (!LearnerTableExists(conn, "SubStar")) return out;
     TLocalQuery q;
     q.SQL = StarChaptersSql(bank);
     q.Open(conn);
@@ -88,7 +73,7 @@ QString StarSetSql(const TBankScope& b, int chapterID) {
     return QStringLiteral(
                "select s.* from Sub s, Chapter c where s.ChapterID=c.ChapterID and s.IsSurplus=0 and "
                "c.ChapterID in ") +
-           bankChapters(b) + QStringLiteral(" and s.SubID in (select SubID from SubStar)") +
+           BookChaptersOf(b) + QStringLiteral(" and s.SubID in (select SubID from SubStar)") +
            (chapterID > 0 ? QStringLiteral(" and s.ChapterID=") + n(chapterID) : QString()) +
            QStringLiteral(" order by s.ChapterID, s.SubID");
 }

@@ -64,7 +64,9 @@ QDateTime readStamp(const QString& s) {
     return QDateTime(QDate(num(0, 4), num(5, 2), num(8, 2)), QTime(num(11, 2), num(14, 2), num(17, 2)));
 }
 
-bool tableExists(TLocalConnection& conn, const char* name) {
+} // namespace
+
+bool LearnerTableExists(TLocalConnection& conn, const char* name) {
     TLocalQuery q;
     q.SQL = QStringLiteral("select name from sqlite_master where type='table' and name=") +
             QuotedStr(QString::fromLatin1(name));
@@ -72,9 +74,8 @@ bool tableExists(TLocalConnection& conn, const char* name) {
     return q.RecordCount() > 0;
 }
 
-// The chapters whose questions a bank's practice or papers give: the bank's own chapters and those
-// its papers draw extras from (a local chapter may have no ExamInfo row for the bank's area).
-QString bookChapters(const TBankScope& b) {
+// A local chapter may have no ExamInfo row for the bank's area, yet its questions are on the papers.
+QString BookChaptersOf(const TBankScope& b) {
     QString sql =
         QStringLiteral("(select e.ChapterID from ExamInfo e where ") + BankFilter(QStringLiteral("e"), b);
     for (const TExamPaperExtra& x : ExamPaperExtras(b))
@@ -82,10 +83,12 @@ QString bookChapters(const TBankScope& b) {
     return sql + u')';
 }
 
+namespace {
+
 QString bankTables(const TBankScope& b) {
     return QStringLiteral("from Sub s, Chapter c where s.ChapterID=c.ChapterID and s.IsSurplus=0 and "
                           "c.ChapterID in ") +
-           bookChapters(b);
+           BookChaptersOf(b);
 }
 
 } // namespace
@@ -126,7 +129,7 @@ QStringList CreateLearnerTablesSql() {
 
 TSubRecord ReadSubRecord(TLocalConnection& conn, int subID) {
     TSubRecord r;
-    if (!tableExists(conn, "SubRecord")) return r;
+    if (!LearnerTableExists(conn, "SubRecord")) return r;
     TLocalQuery q;
     q.SQL =
         QStringLiteral("select RightCount, WrongCount, Streak, Book from SubRecord where SubID=") + n(subID);
@@ -222,18 +225,18 @@ QString BookChaptersSql(const TBankScope& b) {
                           "sum(case when r.Book=3 then 1 else 0 end) as Green ") +
            QStringLiteral("from Chapter c left join Sub s on s.ChapterID=c.ChapterID and s.IsSurplus=0 "
                           "left join SubRecord r on r.SubID=s.SubID where c.ChapterID in ") +
-           bookChapters(b) +
+           BookChaptersOf(b) +
            QStringLiteral(" group by c.ChapterID, c.ChapterMark, c.ChapterName order by c.ChapterID");
 }
 
 std::vector<TBookChapter> ReadBookChapters(TLocalConnection& conn, const TBankScope& bank) {
     TLocalQuery q;
     // Before the first answer there is no record yet (and a read-only database gets none).
-    q.SQL = tableExists(conn, "SubRecord")
+    q.SQL = LearnerTableExists(conn, "SubRecord")
                 ? BookChaptersSql(bank)
                 : QStringLiteral("select c.ChapterID, c.ChapterMark, c.ChapterName, 0 as Red, 0 as Yellow, "
                                  "0 as Green from Chapter c where c.ChapterID in ") +
-                      bookChapters(bank) + QStringLiteral(" order by c.ChapterID");
+                      BookChaptersOf(bank) + QStringLiteral(" order by c.ChapterID");
     q.Open(conn);
     std::vector<TBookChapter> out;
     out.reserve(static_cast<std::size_t>(q.RecordCount()));
@@ -330,7 +333,7 @@ bool SaveHandedInExam(TLocalConnection& conn, const TExamRecord& exam,
 
 std::vector<TExamRecord> ReadExamRecords(TLocalConnection& conn, int subject, int limit) {
     std::vector<TExamRecord> out;
-    if (!tableExists(conn, "ExamRecord")) return out;
+    if (!LearnerTableExists(conn, "ExamRecord")) return out;
     TLocalQuery q;
     q.SQL = QStringLiteral("select * from ExamRecord where SubjectID=") + n(subject) +
             QStringLiteral(" order by Taken desc, ExamID desc") +
@@ -368,7 +371,7 @@ std::vector<TExamRecord> ReadExamRecords(TLocalConnection& conn, int subject, in
 
 std::vector<TChapterLoss> ReadWorstChapters(TLocalConnection& conn, int subject, int top) {
     std::vector<TChapterLoss> out;
-    if (!tableExists(conn, "ExamRecord") || !tableExists(conn, "ExamRecordChapter")) return out;
+    if (!LearnerTableExists(conn, "ExamRecord") || !LearnerTableExists(conn, "ExamRecordChapter")) return out;
     TLocalQuery q;
     q.SQL = QStringLiteral(
                 "select l.ChapterID, c.ChapterName, sum(l.LostPoints) as Lost from ExamRecordChapter l "
@@ -425,7 +428,7 @@ TBookView ReadBookView(TLocalConnection& conn, const TBankScope& bank) {
     TBookView v;
     v.chapters = ReadBookChapters(conn, bank);
     v.marks.resize(v.chapters.size());
-    if (!tableExists(conn, "SubRecord")) return v;
+    if (!LearnerTableExists(conn, "SubRecord")) return v;
     std::map<int, std::size_t> at;
     for (std::size_t i = 0; i < v.chapters.size(); ++i)
         at[v.chapters[i].chapterID] = i;

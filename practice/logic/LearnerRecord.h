@@ -38,6 +38,11 @@ inline bool InBook(TBookMark m) {
 
 // The tables and their index, each "create ... if not exists": run before the first write.
 QStringList CreateLearnerTablesSql();
+// Whether the learner's table `name` exists yet (before the first answer it does not).
+bool LearnerTableExists(TLocalConnection& conn, const char* name);
+// The chapters whose questions a bank's practice or papers give, as a subquery "(select …)": the
+// bank's own chapters and those its papers draw extras from.
+QString BookChaptersOf(const TBankScope& bank);
 
 // Records one answer: reads the question's record, applies NextSubRecord and writes it back, after
 // `alongside` (the answer's own statements), all in one transaction. False with `error` set when

@@ -1,5 +1,7 @@
 #include "MemoryRecord.h"
 
+#include "LearnerRecord.h"
+
 #include "LocalDatabase.h"
 #include "PracticeSql.h"
 
@@ -20,13 +22,6 @@ void exec(TLocalConnection& conn, const QString& sql) {
     TLocalQuery q;
     q.SQL = sql;
     q.ExecSQL(conn);
-}
-
-bool memoryTableExists(TLocalConnection& conn) {
-    TLocalQuery q;
-    q.SQL = QStringLiteral("select name from sqlite_master where type='table' and name='SubMemory'");
-    q.Open(conn);
-    return q.RecordCount() > 0;
 }
 
 constexpr const char* kColumns = "SubID, Difficulty, Stability, LastReview, Reviews, Lapses, FirstKnown, "
@@ -77,7 +72,7 @@ QString CreateMemoryTableSql() {
 }
 
 TMemoryState ReadMemoryState(TLocalConnection& conn, int subID) {
-    if (!memoryTableExists(conn)) return {};
+    if (!LearnerTableExists(conn, "SubMemory")) return {};
     TLocalQuery q;
     q.SQL = QStringLiteral("select ") + QLatin1String(kColumns) +
             QStringLiteral(" from SubMemory where SubID=") + n(subID);
@@ -137,7 +132,7 @@ TPaperLayout ReadPaperLayout(TLocalConnection& conn, const TBankScope& bank) {
 
 std::vector<TMemoryState> ReadMemoryStates(TLocalConnection& conn, const TPaperLayout& layout) {
     std::vector<TMemoryState> states(layout.questions.size());
-    if (!memoryTableExists(conn)) return states;
+    if (!LearnerTableExists(conn, "SubMemory")) return states;
     std::unordered_map<int, std::size_t> at;
     at.reserve(layout.questions.size());
     for (std::size_t i = 0; i < layout.questions.size(); ++i)
