@@ -143,10 +143,20 @@ struct State {
         if (!scale) return false;
         QImage image(w, h, QImage::Format_RGB32);
         if (image.isNull()) return false;
-        uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-        int dstStride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+        // swscale's vector code writes whole blocks of pixels, past the end of a row of odd width and
+        // so past the last row: it scales into rows padded to 64 bytes with a spare row, and the
+        // picture takes the pixels.
+        const int stride = FFALIGN(w * 4, 64) + 64;
+        const std::unique_ptr<uint8_t, decltype(&av_free)> padded(
+            static_cast<uint8_t*>(av_malloc(static_cast<std::size_t>(stride) * (h + 1))), &av_free);
+        if (!padded) return false;
+        uint8_t* dst[4] = {padded.get(), nullptr, nullptr, nullptr};
+        int dstStride[4] = {stride, 0, 0, 0};
         sws_scale(scale, frame->data, frame->linesize, 0, h, dst, dstStride);
         av_frame_unref(frame);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(image.scanLine(y), padded.get() + static_cast<std::size_t>(y) * stride,
+                        static_cast<std::size_t>(w) * 4);
         out = image;
         size = image.size();
         return true;
