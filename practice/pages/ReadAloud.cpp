@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +26,8 @@ QString Plain(const QString& encoded) {
     return s;
 }
 
+constexpr int kOptionRow = 24;
+
 QCheckBox* MakeOption(QWidget* parent, const char* name, const QString& text, int x, int y) {
     auto* cb = new QCheckBox(text, parent);
     cb->setObjectName(QString::fromLatin1(name));
@@ -32,6 +35,8 @@ QCheckBox* MakeOption(QWidget* parent, const char* name, const QString& text, in
     cb->setFocusPolicy(Qt::TabFocus);
     cb->move(x, y);
     cb->adjustSize();
+    // The two options stand on rows 24 px apart; a taller box would reach into the other's.
+    cb->resize(cb->width(), std::min(cb->height(), kOptionRow));
     return cb;
 }
 
@@ -69,7 +74,8 @@ TReadAloud::TReadAloud(TQuestionPage* page) : QObject(page), page_(page) {
     // The left of the answer row is free in every layout.
     cbAutoRead = MakeOption(page->pnlMain1, "cbAutoRead", QStringLiteral("自动朗读"), 26, 296);
     cbAutoRead->setToolTip(QStringLiteral("每道新题出现时自动朗读题目和选项"));
-    cbReadInExam = MakeOption(page->pnlMain1, "cbReadInExam", QStringLiteral("考试时朗读"), 26, 320);
+    cbReadInExam =
+        MakeOption(page->pnlMain1, "cbReadInExam", QStringLiteral("考试时朗读"), 26, 296 + kOptionRow);
     cbReadInExam->setToolTip(QStringLiteral("模拟考试时也可以朗读题目"));
     cbReadInExam->setChecked(true);
     connect(cbAutoRead, &QCheckBox::toggled, this, [this](bool on) {

@@ -314,19 +314,19 @@ void TQuestionPage::buildLower() {
 }
 
 void TQuestionPage::setReadingOrder() {
-    // Top to bottom, left to right as the page reads: the picture, the answer row, the row of
-    // buttons below it, the tabs and options of the lower block, the list.
+    // Top to bottom, left to right as the page reads: the star on the path bar, the picture, the answer row,
+    // the row of buttons below it, the tabs and options of the lower block, the list.
     imgSubPic->setFocusPolicy(Qt::TabFocus);
     sfSubMovie->setFocusPolicy(Qt::TabFocus);
     imgSubPic->installEventFilter(this);
     sfSubMovie->installEventFilter(this);
     mmAnalyse->setTabChangesFocus(true);
     const TReadAloud& read = *readAloud_;
-    const std::vector<QWidget*> order{imgSubPic,
+    const std::vector<QWidget*> order{btnStar,
+                                      imgSubPic,
                                       sfSubMovie,
                                       read.cbAutoRead,
                                       read.cbReadInExam,
-                                      btnStar,
                                       btnOK,
                                       btnA,
                                       btnB,

@@ -1,6 +1,6 @@
 // The star of the question page (收藏): the learner keeps the current question, in any mode, with a
-// click or Ctrl+D, and takes it back the same way. It stands left of the answer labels, where no
-// other control of the page is.
+// click or Ctrl+D, and takes it back the same way. It stands at the right end of the path bar, above
+// the question it keeps: the answer row's left end holds the read-aloud options.
 #include "Bookmarks.h"
 #include "MessageBox.h"
 #include "uDataModule.h"
@@ -19,7 +19,7 @@ const QString kStarKey = QStringLiteral("Ctrl+D");
 void TQuestionPage::buildStarButton() {
     btnStar = new QPushButton(pnlMain1);
     btnStar->setObjectName(QStringLiteral("btnStar"));
-    btnStar->setGeometry(20, 295, 118, 33);
+    btnStar->setGeometry(714, 2, 118, 26);
     // Like the page's other buttons: reached by Tab, a click leaves the focus with the list.
     btnStar->setFocusPolicy(Qt::TabFocus);
     btnStar->setCursor(Qt::PointingHandCursor);

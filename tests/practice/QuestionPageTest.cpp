@@ -18,6 +18,7 @@
 #include "uQuestionPage.h"
 #include "uSubGrid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -725,3 +726,30 @@ TEST_F(PageTest, PathBarShowsNonEmptyTextsAndRunsItemActions) {
 }
 
 } // namespace
+
+// Controls added by different features must not land on one another in any layout: a learner could
+// neither read nor click the one underneath.
+TEST_F(PageTest, NoTwoControlsOfTheUpperPanelOverlap) {
+    bank.AddMixed(1, 3, 1);
+    Open();
+    LoadInOrder();
+    const auto check = [&](const char* layout) {
+        SCOPED_TRACE(layout);
+        std::vector<QAbstractButton*> shown;
+        for (QAbstractButton* b : page->pnlMain1->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+            if (b->isVisible()) shown.push_back(b);
+        ASSERT_GE(shown.size(), 4U);
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            for (std::size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                    << shown[i]->objectName().toStdString() << " overlaps "
+                    << shown[j]->objectName().toStdString();
+    };
+    page->ShowQuestion(1);
+    check("practice");
+    page->btnHintResult->click();
+    check("practice, answer shown");
+    page->SetModeButtons(kModeExam);
+    page->ShowQuestion(1);
+    check("exam");
+}
