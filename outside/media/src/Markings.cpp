@@ -210,6 +210,21 @@ const std::vector<Marking>& Table() {
              p.drawRect(box);
              TextIn(p, QRectF(30, 198, 180, 30), "出入口", Sans(16, true), QColor(0xE0, 0xE0, 0xE0));
          }},
+        {"g18", "人行横道预告标示",
+         [](QPainter& p) {
+             // White diamonds in the middle of each lane, drawn long along the direction of travel:
+             // a crossing lies ahead. Two lanes of one direction, the centre line on the left.
+             Tarmac(p);
+             SolidV(p, 22, 6, 234, 5, kPaintYellow);
+             SolidV(p, 30, 6, 234, 5, kPaintYellow);
+             DashedV(p, 126, 10, 234, 30, 22, 4, kPaint);
+             SolidV(p, 222, 6, 234, 5, kPaint);
+             p.setBrush(Qt::NoBrush);
+             p.setPen(QPen(kPaint, 6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+             for (double x : {78.0, 174.0})
+                 for (double y : {62.0, 176.0})
+                     p.drawPolygon(QPolygonF({{x, y - 42}, {x + 20, y}, {x, y + 42}, {x - 20, y}}));
+         }},
     };
     return markings;
 }

@@ -3,6 +3,7 @@
 #include "Lights.h"
 #include "MovieKit.h"
 #include "Paint.h"
+#include "Placards.h"
 #include "Signs.h"
 #include "Vehicles.h"
 
@@ -655,6 +656,100 @@ void MovieBrakeFailure(QPainter& p, double t) {
 
 } // namespace
 
+// ---- a19: a leaking dangerous-goods tanker ----
+
+// A tanker lorry in side view facing right, its wheels standing on y = base; the label of its load
+// on the rear of the tank.
+void TankerSide(QPainter& p, double left, double base, const QString& label) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3A, 0x3E, 0x46));
+    p.drawRect(QRectF(left + 6, base - 24, 196, 8)); // chassis
+    QLinearGradient tank(0, base - 92, 0, base - 26);
+    tank.setColorAt(0, QColor(0xF4, 0xF6, 0xF8));
+    tank.setColorAt(0.45, QColor(0xC8, 0xCE, 0xD6));
+    tank.setColorAt(1, QColor(0x8A, 0x92, 0x9C));
+    p.setBrush(tank);
+    p.drawRoundedRect(QRectF(left, base - 92, 150, 68), 30, 30);
+    p.setBrush(QColor(0xF0, 0x7A, 0x1E)); // the orange band of a dangerous-goods tank
+    p.drawRect(QRectF(left + 18, base - 62, 114, 8));
+    QPainterPath cab({left + 156, base - 18});
+    cab.lineTo(left + 156, base - 86);
+    cab.lineTo(left + 186, base - 86);
+    cab.lineTo(left + 204, base - 54);
+    cab.lineTo(left + 206, base - 18);
+    cab.closeSubpath();
+    p.setBrush(QColor(0x2F, 0x6E, 0xD0));
+    p.drawPath(cab);
+    p.setBrush(QColor(0x9C, 0xC4, 0xE0));
+    p.drawPolygon(QPolygonF({{left + 164, base - 80},
+                             {left + 184, base - 80},
+                             {left + 196, base - 58},
+                             {left + 164, base - 58}}));
+    // The roof lamp of a dangerous-goods vehicle: a yellow triangle over the cab
+    p.setBrush(QColor(0xF8, 0xC8, 0x20));
+    p.drawPolygon(QPolygonF({{left + 162, base - 88}, {left + 180, base - 88}, {left + 171, base - 100}}));
+    for (double x : {left + 26, left + 56, left + 176}) {
+        p.setBrush(QColor(0x1C, 0x1C, 0x20));
+        p.drawEllipse(QPointF(x, base - 12), 12, 12);
+        p.setBrush(QColor(0x9A, 0x9E, 0xA4));
+        p.drawEllipse(QPointF(x, base - 12), 5, 5);
+    }
+    p.drawImage(QRectF(left + 6, base - 82, 36, 36), DrawPlacard(label));
+}
+
+void MovieTankerLeak(QPainter& p, double t) {
+    // Seen from the roadside: a tanker stands on the road with liquid running from under its tank;
+    // the vapour drifts off with the wind (the flag shows it blowing from left to right). Our car
+    // comes up from the left and stops well short of it.
+    p.fillRect(QRectF(0, 0, W, 150), Vertical(0, 150, QColor(0x9C, 0xC8, 0xF0), QColor(0xE4, 0xF0, 0xFA)));
+    p.fillRect(QRectF(0, 150, W, H - 150), QColor(0x7C, 0xB8, 0x62));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x5A, 0x60, 0x6A));
+    p.drawRect(QRectF(0, 196, W, 60));
+    p.setBrush(kLine);
+    for (double x = 0; x < W; x += 60)
+        p.drawRect(QRectF(x, 224, 30, 3));
+    // The flag on its pole, streaming to the right
+    p.setBrush(QColor(0x8A, 0x90, 0x98));
+    p.drawRect(QRectF(150, 96, 4, 100));
+    const double wave = 4 * std::sin(t * 9);
+    QPainterPath flag({154, 98});
+    flag.cubicTo(166, 94 + wave, 178, 104 - wave, 196, 98 + wave);
+    flag.lineTo(196, 122 + wave);
+    flag.cubicTo(178, 128 - wave, 166, 118 + wave, 154, 122);
+    flag.closeSubpath();
+    p.setBrush(QColor(0xE0, 0x30, 0x30));
+    p.drawPath(flag);
+    // The pool spreading under the tank
+    const double pool = 30 + 50 * Clamp01(t / 4.0);
+    p.setBrush(QColor(0x4A, 0x4A, 0x3A, 170));
+    p.drawEllipse(QPointF(316, 236), pool + 20, 8 + pool * 0.12);
+    TankerSide(p, 246, 230, "x03");
+    // Liquid running from a valve under the tank
+    p.setBrush(QColor(0x5A, 0x5A, 0x46, 220));
+    p.drawRect(QRectF(312, 206, 4, 26));
+    // Vapour: puffs rise from the pool and drift to the right with the wind
+    for (int i = 0; i < 9; ++i) {
+        const double age = std::fmod(t + i * 0.45, 4.0);
+        const QPointF c(320 + age * 34, 228 - age * 26);
+        const double r = 10 + age * 9;
+        p.setBrush(QColor(0xC8, 0xD4, 0xB0, int(120 * (1 - age / 4.0))));
+        p.drawEllipse(c, r, r * 0.7);
+    }
+    // Our car drives in from the left and stops far from the tanker, hazard lamps flashing
+    const double stop = 2.2;
+    const double u = Clamp01(t / stop);
+    const double x = -120 + 160 * (1 - (1 - u) * (1 - u));
+    DrawCarSide(p, QRectF(x, 190, 90, 45), QColor(0xE0, 0x3A, 0x3A));
+    if (t > stop && Flash(t)) {
+        p.setBrush(Glow(QPointF(x + 86, 214), 10, QColor(255, 176, 16, 230)));
+        p.drawEllipse(QPointF(x + 86, 214), 10, 10);
+        p.setBrush(Glow(QPointF(x + 4, 212), 10, QColor(255, 176, 16, 230)));
+        p.drawEllipse(QPointF(x + 4, 212), 10, 10);
+    }
+    DarkCaption(p, t < stop ? "前方危险货物运输车辆发生泄漏" : "泄漏的气体随风飘散，本车已停车");
+}
+
 MovieDraw HazardMovie(int number) {
     switch (number) {
     case 13:
@@ -669,6 +764,8 @@ MovieDraw HazardMovie(int number) {
         return MovieIcyRoad;
     case 18:
         return MovieBrakeFailure;
+    case 19:
+        return MovieTankerLeak;
     default:
         return nullptr;
     }

@@ -1,4 +1,4 @@
-// Teaching movies on night driving, bad weather and emergencies (a13..a18), 480 x 300 like the others.
+// Teaching movies on night driving, bad weather and emergencies (a13..a19), 480 x 300 like the others.
 #pragma once
 
 class QPainter;

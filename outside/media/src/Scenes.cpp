@@ -13,6 +13,7 @@
 #include <QRadialGradient>
 #include <QRandomGenerator>
 #include <QtMath>
+#include <cmath>
 #include <initializer_list>
 #include <iterator>
 
@@ -389,6 +390,139 @@ void Scene8(QPainter& p) {
     Badge(p, QRectF(6, 6, 150, 30), 8, QColor(0xE0, 0x20, 0x20), "拨打 120 / 122", Sans(16, true), Qt::white);
 }
 
+void Scene9(QPainter& p) {
+    // A car that has left the road lies in a river, the water up to its windows, bubbles rising.
+    p.fillRect(kFrame, Vertical(0, 120, QColor(0x8C, 0xC4, 0xFF), QColor(0xE0, 0xF0, 0xFF)));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x7C, 0xB8, 0x62));
+    p.drawPolygon(QPolygonF({{0, 110}, {180, 104}, {150, 150}, {0, 150}})); // the bank it came off
+    p.setBrush(kRoad);
+    p.drawPolygon(QPolygonF({{0, 112}, {150, 108}, {140, 122}, {0, 126}}));
+    p.setBrush(QColor(0x6E, 0xA8, 0x5A));
+    p.drawRect(QRectF(300, 108, 180, 40)); // the far bank
+    Tree(p, QPointF(420, 124), 60);
+    Tree(p, QPointF(360, 118), 44);
+    p.fillRect(QRectF(0, 146, W, H - 146),
+               Vertical(146, H, QColor(0x5E, 0x88, 0x8C), QColor(0x2E, 0x4C, 0x58)));
+    p.save();
+    p.translate(250, 214);
+    p.rotate(-6);
+    DrawCarSide(p, QRectF(-110, -80, 210, 105), QColor(0xE0, 0x3A, 0x3A));
+    p.restore();
+    // The water in front of the car, up to the lower edge of its windows
+    p.setBrush(QColor(0x4A, 0x74, 0x7C, 235));
+    p.drawRect(QRectF(0, 182, W, H - 182));
+    p.setPen(QPen(QColor(230, 240, 245, 160), 2));
+    for (double x = 20; x < W; x += 46)
+        p.drawLine(QPointF(x, 184 + std::fmod(x, 7)), QPointF(x + 22, 184 + std::fmod(x, 7)));
+    p.setPen(QPen(QColor(235, 245, 250, 200), 1.5));
+    p.setBrush(Qt::NoBrush);
+    QRandomGenerator rng(9);
+    for (int i = 0; i < 18; ++i)
+        p.drawEllipse(QPointF(170 + rng.bounded(160), 150 + rng.bounded(44)), 2 + rng.bounded(4),
+                      2 + rng.bounded(4));
+}
+
+void Scene10(QPainter& p) {
+    // A two-way road: an oncoming car has crossed the yellow centre line into our lane.
+    const View v{118, 240, 170};
+    const double roadW = 620;
+    DriverView(p, v, QColor(0x8C, 0xC4, 0xFF), QColor(0xDD, 0xEE, 0xFF), kGrass, roadW, 2, true);
+    auto at = [&](double frac, double y) { return RoadPoint(v, roadW, frac, y); };
+    Tree(p, QPointF(30, 160), 70);
+    Tree(p, QPointF(450, 150), 60);
+    // The oncoming car astride the centre line, most of it in our half, heading for us
+    const double y = 200, laneW = roadW / 2 * (y - v.horizon) / (H - v.horizon);
+    p.save();
+    const QPointF c = at(0.56, y);
+    p.translate(c);
+    p.rotate(-7);
+    DrawCarFront(p, QPointF(0, 0), laneW * 0.62, QColor(0x2E, 0x6C, 0xC8), true);
+    p.restore();
+    // Its shadow on the road
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x20, 0x22, 0x28, 60));
+    p.drawEllipse(QPointF(c.x(), c.y() + 4), laneW * 0.36, 8);
+}
+
+void Scene11(QPainter& p) {
+    // The road ahead ends at a bridge the flood has carried away: a gap of brown water.
+    const View v{124, 240};
+    DriverView(p, v, QColor(0x7A, 0x86, 0x94), QColor(0xC2, 0xC8, 0xD0), QColor(0x6E, 0x94, 0x60), 480, 2,
+               true);
+    p.setPen(Qt::NoPen);
+    // The torrent across the picture where the bridge stood
+    p.setBrush(Vertical(144, 190, QColor(0x9A, 0x7A, 0x50), QColor(0x7A, 0x5C, 0x3A)));
+    p.drawRect(QRectF(0, 144, W, 46));
+    p.setPen(QPen(QColor(0xD8, 0xC0, 0x98), 2));
+    for (double y = 150; y < 186; y += 9)
+        for (double x = std::fmod(y * 7, 40); x < W; x += 52)
+            p.drawLine(QPointF(x, y), QPointF(x + 24, y + 2));
+    p.setPen(Qt::NoPen);
+    // The near end of the road broken off: a ragged edge of asphalt and earth over the water
+    p.setBrush(QColor(0x5E, 0x50, 0x40));
+    p.drawPolygon(QPolygonF({{112, 190},
+                             {368, 190},
+                             {354, 200},
+                             {320, 194},
+                             {282, 204},
+                             {240, 196},
+                             {200, 205},
+                             {160, 196},
+                             {124, 202}}));
+    p.setBrush(QColor(0x9A, 0x9E, 0xA4));
+    for (double x : {150.0, 326.0}) // stumps of the railing
+        p.drawRect(QRectF(x, 180, 6, 12));
+    Tree(p, QPointF(40, 148), 56);
+    Tree(p, QPointF(440, 146), 50);
+}
+
+void Scene12(QPainter& p) {
+    // A city street: cars parked along the right-hand kerb, a ball rolling out between them.
+    const View v{112, 240, 200};
+    DriverView(p, v, QColor(0x8C, 0xC4, 0xFF), QColor(0xDD, 0xEE, 0xFF), QColor(0xC8, 0xC4, 0xBC), 560, 2,
+               true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xE4, 0xD8, 0xC4));
+    p.drawRect(QRectF(360, 40, 120, 74)); // houses behind the footway
+    p.setBrush(QColor(0xC0, 0x5A, 0x40));
+    p.drawRect(QRectF(356, 34, 128, 8));
+    auto at = [&](double frac, double y) { return RoadPoint(v, 560, frac, y); };
+    DrawCarRear(p, at(0.9, 150), 44, QColor(0x3A, 0x9A, 0x5A), false);
+    DrawCarRear(p, at(0.93, 196), 92, QColor(0xE8, 0xE8, 0xEC), false);
+    // The ball, with its shadow, in our lane between the parked cars
+    const QPointF ball = at(0.7, 176);
+    p.setBrush(QColor(0, 0, 0, 60));
+    p.drawEllipse(ball + QPointF(2, 2), 12, 4);
+    p.setBrush(QColor(0xF0, 0x3A, 0x3A));
+    p.drawEllipse(ball - QPointF(0, 10), 11, 11);
+    p.setBrush(QColor(0xFF, 0xE0, 0x40));
+    p.drawChord(QRectF(ball - QPointF(11, 21), QSizeF(22, 22)), 200 * 16, 140 * 16);
+    p.setPen(QPen(QColor(255, 255, 255, 180), 2, Qt::DashLine));
+    p.drawLine(ball + QPointF(16, -6), ball + QPointF(46, -4)); // it came from the right
+}
+
+void Scene13(QPainter& p) {
+    // Driving past a row of parked cars: the driver's door of the nearest one opens into our lane.
+    const View v{112, 240, 180};
+    DriverView(p, v, QColor(0x8C, 0xC4, 0xFF), QColor(0xDD, 0xEE, 0xFF), QColor(0xC8, 0xC4, 0xBC), 560, 2,
+               true);
+    auto at = [&](double frac, double y) { return RoadPoint(v, 560, frac, y); };
+    Tree(p, QPointF(460, 120), 60);
+    DrawCarRear(p, at(0.93, 150), 40, QColor(0x3A, 0x6A, 0xC8), false);
+    const QPointF car = at(0.86, 214);
+    DrawCarRear(p, car, 120, QColor(0x8A, 0x8E, 0x96), false);
+    // The open door stands out on the car's left (the road side), seen edge-on from behind
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x70, 0x74, 0x7C));
+    p.drawPolygon(QPolygonF({car + QPointF(-58, -64), car + QPointF(-96, -74), car + QPointF(-98, -26),
+                             car + QPointF(-60, -20)}));
+    p.setBrush(QColor(0x9C, 0xC4, 0xE0));
+    p.drawPolygon(QPolygonF({car + QPointF(-62, -62), car + QPointF(-92, -70), car + QPointF(-93, -54),
+                             car + QPointF(-62, -48)}));
+    Person(p, car + QPointF(-72, -2), 76, QColor(0xE0, 0x8A, 0x20));
+}
+
 // ---- movies ----
 
 void Movie1(QPainter& p, double t) {
@@ -711,9 +845,10 @@ struct SceneEntry {
 } // namespace
 
 QImage DrawScene(int number) {
-    static const SceneEntry scenes[] = {{kGrass, Scene1}, {kGrass, Scene2},    {kGrass, Scene3},
-                                        {kGrass, Scene4}, {Qt::black, Scene5}, {kGrass, Scene6},
-                                        {kGrass, Scene7}, {kGrass, Scene8}};
+    static const SceneEntry scenes[] = {
+        {kGrass, Scene1},  {kGrass, Scene2},  {kGrass, Scene3}, {kGrass, Scene4}, {Qt::black, Scene5},
+        {kGrass, Scene6},  {kGrass, Scene7},  {kGrass, Scene8}, {kGrass, Scene9}, {kGrass, Scene10},
+        {kGrass, Scene11}, {kGrass, Scene12}, {kGrass, Scene13}};
     if (number < 1 || number > int(std::size(scenes))) return {};
     const SceneEntry& s = scenes[number - 1];
     return Render(s.background, s.draw);
@@ -735,7 +870,7 @@ QImage DrawMovieFrame(int movie, int frame) {
         MovieLevelCrossing,
     };
     MovieDraw draw = movie >= 1 && movie <= int(std::size(movies)) ? movies[movie - 1] : nullptr;
-    if (!draw) draw = HazardMovie(movie); // a13..a18, MoviesHazard.h
+    if (!draw) draw = HazardMovie(movie); // a13..a19, MoviesHazard.h
     if (!draw) return {};                 // a gap: no movie
     const double t = double(frame) / kMovieFps;
     return Render(kGrass, [&](QPainter& p) { draw(p, t); });

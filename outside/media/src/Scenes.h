@@ -5,10 +5,11 @@
 
 namespace media {
 
-QImage DrawScene(int number); // 1..8
+QImage DrawScene(int number); // 1..kSceneCount
+constexpr int kSceneCount = 13;
 constexpr int kMovieFps = 12;
 constexpr int kMovieFrames = 48; // four seconds
-constexpr int kMovieCount = 18;  // the highest number landed; a number in between may have no movie
+constexpr int kMovieCount = 19;  // the highest number landed; a number in between may have no movie
 // Movie 1..kMovieCount, frame 0..kMovieFrames-1; a null image for a number that has no movie.
 QImage DrawMovieFrame(int movie, int frame);
 

@@ -170,6 +170,37 @@ void LaneArrow(QPainter& p, double x, int kind) {
     Arrow(p, path, 10, 34, 28, kWhite);
 }
 
+// A lorry in side view facing left, filling box: cab, cargo body, three axles; gaps cut in bg.
+void LorrySide(QPainter& p, const QRectF& box, const QColor& ink, const QColor& bg) {
+    p.save();
+    p.translate(box.topLeft());
+    p.scale(box.width() / 100, box.height() / 40);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawRoundedRect(QRectF(30, 0, 70, 28), 2, 2);
+    QPainterPath cab({27, 28});
+    cab.lineTo(27, 4);
+    cab.lineTo(12, 4);
+    cab.lineTo(2, 16);
+    cab.lineTo(2, 28);
+    cab.closeSubpath();
+    p.drawPath(cab);
+    p.setBrush(bg);
+    p.drawPolygon(QPolygonF({{23, 8}, {13, 8}, {6, 16}, {23, 16}}));
+    for (double x : {15.0, 70.0, 88.0}) {
+        p.setBrush(bg);
+        p.drawEllipse(QPointF(x, 31), 9, 9);
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(x, 31), 7, 7);
+    }
+    p.restore();
+}
+
+// A blue guide panel's white arrow from a to b, as the junction diagrams draw their roads.
+void GuideArrow(QPainter& p, QPointF a, QPointF b) {
+    Arrow(p, Line(a, b), 12, 20, 30, kWhite);
+}
+
 const std::vector<Sign>& Table() {
     const QColor y = kSignYellow, w = kWhite, k = kBlack;
     static const std::vector<Sign> signs = {
@@ -314,6 +345,23 @@ const std::vector<Sign>& Table() {
              p.drawPolygon(QPolygonF({{38, 94}, {62, 94}, {50, 80}}));
          }},
         {"p16", "会车让行", Face::Limit, [k](QPainter& p) { TwoWayArrows(p, 94, 12, 26, 32, k, kSignRed); }},
+        {"p17", "限制宽度3m", Face::Limit,
+         [k](QPainter& p) {
+             // The width limit: the two triangles stand left and right, pointing at the figure.
+             TextIn(p, QRectF(22, 0, 56, 100), "3m", Sans(34, true), k);
+             p.setPen(Qt::NoPen);
+             p.setBrush(k);
+             p.drawPolygon(QPolygonF({{0, 36}, {0, 64}, {20, 50}}));
+             p.drawPolygon(QPolygonF({{100, 36}, {100, 64}, {80, 50}}));
+         }},
+        {"p18", "限制质量10t", Face::Limit,
+         [k](QPainter& p) { TextIn(p, QRectF(0, 0, 100, 100), "10t", Sans(46, true), k); }},
+        {"p19", "限制轴重7t", Face::Limit,
+         [k, w](QPainter& p) {
+             // The axle-load limit: a lorry in side view under the figure.
+             TextIn(p, QRectF(0, 4, 100, 44), "7t", Sans(38, true), k);
+             LorrySide(p, QRectF(6, 52, 88, 36), k, w);
+         }},
 
         // Mandatory signs
         {"m01", "直行", Face::Mandatory, [w](QPainter& p) { StraightArrow(p, w); }},
@@ -473,6 +521,36 @@ const std::vector<Sign>& Table() {
              for (int i = 0; i < 4; ++i) {
                  p.drawRect(QRectF(64, 14 + i * 60, 5, 34));
                  p.drawRect(QRectF(171, 14 + i * 60, 5, 34));
+             }
+         }},
+        // Guide signs of ordinary roads: white on blue (green is for expressways only)
+        {"g16", "十字交叉路口预告", Face::Custom,
+         [](QPainter& p) {
+             // The junction ahead drawn as its roads, the places each way leads at their ends.
+             Panel(p, QRectF(6, 14, 228, 212), kSignBlue);
+             p.setPen(Qt::NoPen);
+             p.setBrush(kWhite);
+             p.drawRect(QRectF(112, 96, 16, 104));
+             GuideArrow(p, {120, 104}, {120, 54});
+             GuideArrow(p, {124, 104}, {58, 104});
+             GuideArrow(p, {116, 104}, {182, 104});
+             TextIn(p, QRectF(70, 22, 100, 30), "顺义", Sans(24, true), kWhite);
+             TextIn(p, QRectF(14, 112, 80, 30), "怀柔", Sans(24, true), kWhite);
+             TextIn(p, QRectF(146, 112, 80, 30), "通州", Sans(24, true), kWhite);
+             TextIn(p, QRectF(136, 170, 90, 36), "300 m", Sans(22, true), kWhite);
+         }},
+        {"g17", "地点距离", Face::Custom,
+         [](QPainter& p) {
+             // Places further along this road and how far each is.
+             Panel(p, QRectF(6, 36, 228, 168), kSignBlue);
+             const QString places[] = {"昌平", "延庆", "张家口"};
+             const QString distances[] = {"15 km", "62 km", "176 km"};
+             for (int i = 0; i < 3; ++i) {
+                 const double top = 54 + i * 46;
+                 TextIn(p, QRectF(24, top, 100, 40), places[i], Sans(28, true), kWhite,
+                        Qt::AlignLeft | Qt::AlignVCenter);
+                 TextIn(p, QRectF(116, top, 100, 40), distances[i], Sans(26, true), kWhite,
+                        Qt::AlignRight | Qt::AlignVCenter);
              }
          }},
     };

@@ -10,6 +10,7 @@
 #include "Law.h"
 #include "Markings.h"
 #include "Paint.h"
+#include "Placards.h"
 #include "Scenes.h"
 #include "Signs.h"
 #include "Tiles.h"
@@ -91,6 +92,11 @@ void GenSigns(const QString& out) {
             Check(WritePng(img, path), path);
         }
     }
+    // Dangerous-goods labels are asked about only in questions, not shown in the sign study area.
+    for (const QString& name : media::PlacardNames()) {
+        const QString path = out + "/QuestionArt/" + name + ".png";
+        Check(WritePng(media::DrawPlacard(name), path), path);
+    }
 }
 
 void GenTiles(const QString& out) {
@@ -118,7 +124,7 @@ void GenLights(const QString& out) {
 }
 
 void GenScenes(const QString& out) {
-    for (int i = 1; i <= 8; ++i) {
+    for (int i = 1; i <= media::kSceneCount; ++i) {
         const QString path = out + QString("/QuestionArt/s%1.jpg").arg(i, 2, 10, QChar('0'));
         Check(WriteJpeg(media::DrawScene(i), path, 90), path);
     }
@@ -195,18 +201,32 @@ void GenLaw(const QString& src, const QString& out) {
     }
 }
 
-// A contact sheet of every sign with its caption, for looking the set over.
+QImage SheetPicture(const QString& name, QString* caption) {
+    if (media::SignNames().contains(name)) {
+        *caption = media::SignCaption(name);
+        return media::DrawSign(name);
+    }
+    if (media::MarkingNames().contains(name)) {
+        *caption = media::MarkingCaption(name);
+        return media::DrawMarking(name);
+    }
+    *caption = media::PlacardCaption(name);
+    return media::DrawPlacard(name);
+}
+
+// A contact sheet of every sign, marking and label with its caption, for looking the set over.
 void WriteSheet(const QString& path) {
-    const QStringList names = media::SignNames();
+    const QStringList names = media::SignNames() + media::MarkingNames() + media::PlacardNames();
     const int cols = 10, cell = 150, rows = int((names.size() + cols - 1) / cols);
     QImage sheet = media::NewCanvas(cols * cell, rows * (cell + 24), QColor(0xE0, 0xE4, 0xEA));
     QPainter p(&sheet);
     media::Smooth(p);
     for (int i = 0; i < names.size(); ++i) {
         const QRectF box((i % cols) * cell + 5, (i / cols) * (cell + 24) + 5, cell - 10, cell - 10);
-        p.drawImage(box, media::DrawSign(names[i]));
-        media::TextIn(p, QRectF(box.left() - 4, box.bottom(), cell, 24),
-                      names[i] + " " + media::SignCaption(names[i]), media::Sans(12), Qt::black);
+        QString caption;
+        p.drawImage(box, SheetPicture(names[i], &caption));
+        media::TextIn(p, QRectF(box.left() - 4, box.bottom(), cell, 24), names[i] + " " + caption,
+                      media::Sans(12), Qt::black);
     }
     p.end();
     Check(sheet.save(path), path);
