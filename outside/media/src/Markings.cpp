@@ -4,6 +4,7 @@
 
 #include <QPainterPath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace media {
@@ -224,6 +225,40 @@ const std::vector<Marking>& Table() {
              for (double x : {78.0, 174.0})
                  for (double y : {62.0, 176.0})
                      p.drawPolygon(QPolygonF({{x, y - 42}, {x + 20, y}, {x, y + 42}, {x - 20, y}}));
+         }},
+        {"g19", "左弯待转区线",
+         [](QPainter& p) {
+             // The left-turn lane's waiting area runs on past the stop line into the junction, between
+             // two white dashed lines, closed by a dashed stop line at its head.
+             Tarmac(p);
+             p.setPen(Qt::NoPen);
+             p.setBrush(QColor(0x56, 0x5A, 0x62));
+             p.drawRect(QRectF(6, 6, 228, 130)); // the junction
+             SolidV(p, 14, 140, 234, 4, kPaintYellow);
+             SolidV(p, 21, 140, 234, 4, kPaintYellow);
+             SolidV(p, 96, 140, 234, 4, kPaint);
+             SolidV(p, 160, 140, 234, 4, kPaint);
+             SolidV(p, 224, 140, 234, 4, kPaint);
+             p.setBrush(kPaint);
+             p.drawRect(QRectF(23, 136, 203, 6)); // the stop line
+             p.setBrush(Qt::NoBrush);
+             QPen dashed(kPaint, 4, Qt::CustomDashLine, Qt::FlatCap);
+             dashed.setDashPattern({4, 3});
+             p.setPen(dashed);
+             QPainterPath left({23, 136});
+             left.quadTo(24, 80, 16, 34);
+             QPainterPath right({96, 136});
+             right.quadTo(98, 90, 84, 42);
+             p.drawPath(left);
+             p.drawPath(right);
+             p.drawLine(QPointF(16, 34), QPointF(84, 42)); // the dashed stop line at its head
+             for (const auto& [x, kind] : {std::pair{62.0, -1}, std::pair{128.0, 0}, std::pair{192.0, 0}}) {
+                 p.save();
+                 p.translate(x, 228);
+                 p.scale(0.75, 0.75);
+                 RoadArrow(p, 0, 0, kind);
+                 p.restore();
+             }
          }},
     };
     return markings;

@@ -523,6 +523,69 @@ void Scene13(QPainter& p) {
     Person(p, car + QPointF(-72, -2), 76, QColor(0xE0, 0x8A, 0x20));
 }
 
+// One signal head of three lamps stacked top to bottom (red, amber, green), lamp lit showing an arrow
+// pointing at degrees (0 up, -90 left, 90 right) in its colour; the others dark.
+void ArrowSignalHead(QPainter& p, QPointF top, int lamp, double degrees) {
+    const double r = 20;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x26, 0x28, 0x2C));
+    p.drawRoundedRect(QRectF(top.x() - r - 8, top.y(), 2 * r + 16, 6 * r + 24), 8, 8);
+    const QColor lit[] = {QColor(0xFF, 0x30, 0x24), QColor(0xFF, 0xB0, 0x10), QColor(0x30, 0xE0, 0x70)};
+    for (int i = 0; i < 3; ++i) {
+        const QPointF c(top.x(), top.y() + 12 + r + i * (2 * r + 4));
+        p.setBrush(QColor(0x12, 0x12, 0x14));
+        p.drawEllipse(c, r, r);
+        if (i != lamp) continue;
+        p.setBrush(Glow(c, r * 1.8, QColor(lit[i].red(), lit[i].green(), lit[i].blue(), 90)));
+        p.drawEllipse(c, r * 1.8, r * 1.8);
+        p.save();
+        p.translate(c);
+        p.rotate(degrees);
+        picto::Arrow(p, picto::Line({0, 13}, {0, -14}), 6, 11, 17, lit[i]);
+        p.restore();
+    }
+}
+
+void Scene14(QPainter& p) {
+    // The signals over a junction approach: one head for each direction, each showing its arrow.
+    p.fillRect(kFrame, Vertical(0, H, QColor(0x8C, 0xC4, 0xFF), QColor(0xE4, 0xF0, 0xFF)));
+    p.fillRect(QRectF(0, 250, W, 50), kGrass);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x8A, 0x90, 0x98));
+    p.drawRect(QRectF(430, 40, 14, 220)); // the pole and its arm over the road
+    p.drawRect(QRectF(60, 46, 384, 12));
+    ArrowSignalHead(p, QPointF(150, 64), 0, -90); // left: red
+    ArrowSignalHead(p, QPointF(240, 64), 2, 0);   // straight on: green
+    ArrowSignalHead(p, QPointF(330, 64), 2, 90);  // right: green
+    Tree(p, QPointF(40, 280), 70);
+}
+
+void Scene15(QPainter& p) {
+    // At speed on the expressway the bonnet has flown up against the windscreen: its underside fills
+    // the view, the road shows only at the sides and through a slit above the dashboard.
+    const View v{120, 240};
+    DriverView(p, v, QColor(0x8C, 0xC4, 0xFF), QColor(0xDD, 0xEE, 0xFF), kGrass, 560, 3);
+    p.setPen(Qt::NoPen);
+    QLinearGradient under(0, 30, 0, 230);
+    under.setColorAt(0, QColor(0x6A, 0x6E, 0x76));
+    under.setColorAt(1, QColor(0x3E, 0x42, 0x48));
+    p.setBrush(under);
+    p.drawPolygon(QPolygonF({{70, 36}, {410, 36}, {444, 226}, {36, 226}}));
+    p.setBrush(QColor(0x56, 0x5A, 0x62));
+    for (double x : {150.0, 240.0, 330.0}) // the stamped ribs of the bonnet's inner panel
+        p.drawPolygon(QPolygonF({{x - 12, 52}, {x + 12, 52}, {x + 18, 212}, {x - 18, 212}}));
+    p.setBrush(QColor(0xE0, 0x3A, 0x3A)); // the painted edge of the bonnet
+    p.drawPolygon(QPolygonF({{66, 30}, {414, 30}, {416, 40}, {64, 40}}));
+    // The dashboard and the windscreen pillars
+    p.setBrush(QColor(0x1E, 0x20, 0x24));
+    p.drawRect(QRectF(0, 250, W, 50));
+    p.drawPolygon(QPolygonF({{0, 0}, {30, 0}, {0, 250}}));
+    p.drawPolygon(QPolygonF({{480, 0}, {450, 0}, {480, 250}}));
+    p.drawRect(QRectF(0, 0, W, 10));
+    p.setBrush(QColor(0x2C, 0x2E, 0x34));
+    p.drawEllipse(QRectF(120, 262, 240, 80)); // the top of the steering wheel
+}
+
 // ---- movies ----
 
 void Movie1(QPainter& p, double t) {
@@ -846,9 +909,9 @@ struct SceneEntry {
 
 QImage DrawScene(int number) {
     static const SceneEntry scenes[] = {
-        {kGrass, Scene1},  {kGrass, Scene2},  {kGrass, Scene3}, {kGrass, Scene4}, {Qt::black, Scene5},
-        {kGrass, Scene6},  {kGrass, Scene7},  {kGrass, Scene8}, {kGrass, Scene9}, {kGrass, Scene10},
-        {kGrass, Scene11}, {kGrass, Scene12}, {kGrass, Scene13}};
+        {kGrass, Scene1},  {kGrass, Scene2},  {kGrass, Scene3},  {kGrass, Scene4},  {Qt::black, Scene5},
+        {kGrass, Scene6},  {kGrass, Scene7},  {kGrass, Scene8},  {kGrass, Scene9},  {kGrass, Scene10},
+        {kGrass, Scene11}, {kGrass, Scene12}, {kGrass, Scene13}, {kGrass, Scene14}, {kGrass, Scene15}};
     if (number < 1 || number > int(std::size(scenes))) return {};
     const SceneEntry& s = scenes[number - 1];
     return Render(s.background, s.draw);
