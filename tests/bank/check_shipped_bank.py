@@ -25,6 +25,9 @@ from collections import Counter, defaultdict
 FORMATS = {1: "Judge", 2: "One", 3: "More"}
 SUBJECTS = {1: ("subject one", 100, 130), 3: ("subject four", 50, 70)}
 AREA = 1  # the bundled area
+# Share of questions with a picture or movie: subject four asks about scenes, signs and labels far
+# more often than subject one, as real papers do.
+MEDIA_SHARE = {1: (1 / 9, 1 / 4), 3: (1 / 9, 2 / 5)}
 
 
 def extras(subject, car):
@@ -176,8 +179,9 @@ def check_media(subs, subject_of, media_root, c):
         share = with_media[subject] / total if total else 0
         c.note("%s: %d of %d questions with media (1 in %.1f), %d swf"
                % (label, with_media[subject], total, 1 / share if share else 0, swf[subject]))
-        c.expect(1 / 9 <= share <= 1 / 4, "%s: media share 1 in %.1f is not about one in six"
-                 % (label, 1 / share if share else 0))
+        low, high = MEDIA_SHARE[subject]
+        c.expect(low <= share <= high, "%s: media share 1 in %.1f is outside 1 in %.1f to 1 in %.1f"
+                 % (label, 1 / share if share else 0, 1 / high, 1 / low))
         c.expect(swf[subject] >= 1, "%s: no animation" % label)
 
 

@@ -586,6 +586,117 @@ void Scene15(QPainter& p) {
     p.drawEllipse(QRectF(120, 262, 240, 80)); // the top of the steering wheel
 }
 
+void Scene16(QPainter& p) {
+    // A city street: the car ahead brakes hard with its right indicator flashing.
+    const View v{112, 240, 190};
+    DriverView(p, v, QColor(0x8C, 0xC4, 0xFF), QColor(0xDD, 0xEE, 0xFF), QColor(0xC8, 0xC4, 0xBC), 560, 2,
+               true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xE4, 0xD8, 0xC4));
+    p.drawRect(QRectF(370, 46, 110, 66));
+    Tree(p, QPointF(30, 150), 64);
+    const QPointF car = RoadPoint(v, 560, 0.74, 214);
+    const double width = 130;
+    DrawCarRear(p, car, width, QColor(0x3A, 0x6A, 0xC8), true);
+    const QPointF lamp = car + QPointF(0.42 * width, -0.34 * width);
+    p.setBrush(Glow(lamp, width * 0.2, QColor(255, 176, 16, 240)));
+    p.drawEllipse(lamp, width * 0.2, width * 0.2);
+}
+
+void Scene17(QPainter& p) {
+    // A sandstorm: a brown haze hides the road a few car lengths ahead; the car in front shows only
+    // as its rear lamps.
+    const View v{120, 240};
+    DriverView(p, v, QColor(0xC8, 0xA0, 0x6A), QColor(0xD8, 0xB8, 0x88), QColor(0xB0, 0x90, 0x60), 540, 2,
+               true);
+    DrawCarRear(p, RoadPoint(v, 540, 0.72, 170), 56, QColor(0x70, 0x60, 0x50), false);
+    p.fillRect(kFrame, Vertical(0, H, QColor(0xC4, 0x9A, 0x60, 235), QColor(0xC4, 0x9A, 0x60, 120)));
+    p.setPen(Qt::NoPen);
+    for (double x : {0.72 - 0.07, 0.72 + 0.07}) {
+        const QPointF lamp = RoadPoint(v, 540, x, 156);
+        p.setBrush(Glow(lamp, 16, QColor(0xFF, 0x50, 0x30, 170)));
+        p.drawEllipse(lamp, 16, 16);
+    }
+    QRandomGenerator rng(17);
+    p.setPen(QPen(QColor(0xE8, 0xD0, 0xA0, 110), 1.5));
+    for (int i = 0; i < 160; ++i) {
+        const double x = rng.generateDouble() * W, y = rng.generateDouble() * H;
+        p.drawLine(QPointF(x, y), QPointF(x + 16, y + 3));
+    }
+}
+
+void Scene18(QPainter& p) {
+    // The windscreen has burst while driving: cracks spread from the point of impact across the
+    // driver's view.
+    const View v{118, 240};
+    DriverView(p, v, QColor(0x8C, 0xC4, 0xFF), QColor(0xDD, 0xEE, 0xFF), kGrass, 560, 2, true);
+    Tree(p, QPointF(40, 150), 60);
+    Tree(p, QPointF(440, 146), 56);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 70)); // the glass turned milky by the cracks
+    p.drawRect(kFrame);
+    const QPointF hit(300, 110);
+    QRandomGenerator rng(18);
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 22; ++i) { // radial cracks, each a jagged line
+        const double a = qDegreesToRadians(i * 360.0 / 22 + rng.bounded(10));
+        QPainterPath crack(hit);
+        QPointF at = hit;
+        const double len = 120 + rng.bounded(240);
+        for (double d = 20; d < len; d += 20) {
+            at = hit + QPointF(qCos(a) * d + rng.bounded(9) - 4, qSin(a) * d + rng.bounded(9) - 4);
+            crack.lineTo(at);
+        }
+        p.setPen(QPen(QColor(255, 255, 255, 210), 1.6));
+        p.drawPath(crack);
+    }
+    for (double r : {26.0, 58.0, 100.0}) { // the rings between them
+        p.setPen(QPen(QColor(255, 255, 255, 170), 1.3));
+        p.drawPath(RegularPolygon(hit, r, 22, 7));
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x1E, 0x20, 0x24));
+    p.drawRect(QRectF(0, 262, W, 38)); // the dashboard
+}
+
+void Scene19(QPainter& p) {
+    // On the expressway a lorry ahead loses part of its load: boxes fall from its open tailgate and
+    // lie across our lane.
+    const View v{118, 240, 300};
+    DriverView(p, v, QColor(0x8C, 0xC4, 0xFF), QColor(0xDD, 0xEE, 0xFF), kGrass, 640, 3);
+    auto at = [&](double frac, double y) { return RoadPoint(v, 640, frac, y); };
+    // The lorry's rear: the box body and the open tailgate hanging down
+    const QPointF base = at(0.62, 166);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2A, 0x2C, 0x30));
+    p.drawRect(QRectF(base.x() - 42, base.y() - 12, 84, 12));
+    p.setBrush(QColor(0xE8, 0xA0, 0x30));
+    p.drawRect(QRectF(base.x() - 46, base.y() - 84, 92, 72));
+    p.setBrush(QColor(0x5A, 0x40, 0x20));
+    p.drawRect(QRectF(base.x() - 40, base.y() - 78, 80, 50)); // the open back, boxes inside
+    p.setBrush(QColor(0xC8, 0x9A, 0x5A));
+    p.drawRect(QRectF(base.x() - 36, base.y() - 52, 30, 24));
+    p.drawRect(QRectF(base.x() + 4, base.y() - 56, 30, 28));
+    p.setBrush(QColor(0xD0, 0x50, 0x30));
+    p.drawEllipse(QPointF(base.x() - 34, base.y() - 20), 5, 5);
+    p.drawEllipse(QPointF(base.x() + 34, base.y() - 20), 5, 5);
+    // Boxes falling and lying on the road in front of us
+    auto box = [&](QPointF c, double size, double tilt) {
+        p.save();
+        p.translate(c);
+        p.rotate(tilt);
+        p.setBrush(QColor(0xC8, 0x9A, 0x5A));
+        p.drawRect(QRectF(-size / 2, -size / 2, size, size * 0.8));
+        p.setBrush(QColor(0xA8, 0x7A, 0x40));
+        p.drawRect(QRectF(-size / 2, -size / 2, size, size * 0.18));
+        p.restore();
+    };
+    box(base + QPointF(-10, 8), 22, 20);
+    box(at(0.58, 222), 40, -12);
+    box(at(0.7, 240), 48, 8);
+    box(at(0.5, 268), 58, 24);
+}
+
 // ---- movies ----
 
 void Movie1(QPainter& p, double t) {
@@ -911,7 +1022,8 @@ QImage DrawScene(int number) {
     static const SceneEntry scenes[] = {
         {kGrass, Scene1},  {kGrass, Scene2},  {kGrass, Scene3},  {kGrass, Scene4},  {Qt::black, Scene5},
         {kGrass, Scene6},  {kGrass, Scene7},  {kGrass, Scene8},  {kGrass, Scene9},  {kGrass, Scene10},
-        {kGrass, Scene11}, {kGrass, Scene12}, {kGrass, Scene13}, {kGrass, Scene14}, {kGrass, Scene15}};
+        {kGrass, Scene11}, {kGrass, Scene12}, {kGrass, Scene13}, {kGrass, Scene14}, {kGrass, Scene15},
+        {kGrass, Scene16}, {kGrass, Scene17}, {kGrass, Scene18}, {kGrass, Scene19}};
     if (number < 1 || number > int(std::size(scenes))) return {};
     const SceneEntry& s = scenes[number - 1];
     return Render(s.background, s.draw);

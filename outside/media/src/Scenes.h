@@ -6,7 +6,7 @@
 namespace media {
 
 QImage DrawScene(int number); // 1..kSceneCount
-constexpr int kSceneCount = 15;
+constexpr int kSceneCount = 19;
 constexpr int kMovieFps = 12;
 constexpr int kMovieFrames = 48; // four seconds
 constexpr int kMovieCount = 19;  // the highest number landed; a number in between may have no movie
