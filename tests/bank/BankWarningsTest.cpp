@@ -50,6 +50,7 @@ protected:
         o.password = QStringLiteral("test-pw");
         o.checkExamTotals = false;
         o.warnings = &warnings;
+        o.onWarning = [this](const BankError& w) { streamed.push_back(w); };
         return BuildBankFromText(text, dir.filePath(QStringLiteral("DriveDB.mdb")), o);
     }
     static QString Choice(int id, const QString& stem, const QString& options, const QString& answer,
@@ -66,15 +67,17 @@ protected:
             .arg(id)
             .arg(stem, explain);
     }
-    QStringList Messages() const {
+    QStringList Messages() const { return Messages(warnings); }
+    static QStringList Messages(const std::vector<BankError>& list) {
         QStringList m;
-        for (const BankError& w : warnings)
+        for (const BankError& w : list)
             m << QStringLiteral("%1 %2").arg(w.line).arg(w.message);
         return m;
     }
 
     QTemporaryDir dir;
     std::vector<BankError> warnings;
+    std::vector<BankError> streamed; // as they were handed on, one by one
 };
 
 TEST_F(WarningsTest, LettersInChoiceExplanationsAndNearDuplicateStemsAreWarnedNotRefused) {
@@ -110,6 +113,7 @@ TEST_F(WarningsTest, LettersInChoiceExplanationsAndNearDuplicateStemsAreWarnedNo
         m[1].startsWith(lineOf(3) + u' ') &&
         m[1].contains(QStringLiteral("question 3 is nearly the same as question 2 (<text>:") + lineOf(2)))
         << m[1].toStdString();
+    EXPECT_EQ(Messages(streamed), m) << "the same warnings handed on as they are found";
 }
 
 TEST_F(WarningsTest, QuestionsOfDifferentClassBanksAreNoPair) {

@@ -214,16 +214,20 @@ std::vector<BankError> Build(const BankModel& m, std::vector<BankError> errors, 
     else
         CheckBank(m, opt, errors, notes);
     if (!errors.empty()) return errors;
-    if (opt.warnings || opt.patterns) {
+    const bool wantWarnings = opt.warnings || opt.onWarning;
+    if (wantWarnings || opt.patterns) {
         const std::vector<PatternFigure> figures = KnowledgeFreeFigures(m);
         if (opt.patterns)
             for (const PatternFigure& f : figures)
                 *opt.patterns << DescribePatternFigure(f);
-        if (opt.warnings) {
-            std::vector<BankError> w = ContentWarnings(m);
-            const std::vector<BankError> p = PatternWarnings(figures);
-            w.insert(w.end(), p.begin(), p.end());
-            opt.warnings->insert(opt.warnings->end(), w.begin(), w.end());
+        if (wantWarnings) {
+            auto warn = [&opt](BankError&& w) {
+                if (opt.onWarning) opt.onWarning(w);
+                if (opt.warnings) opt.warnings->push_back(std::move(w));
+            };
+            ContentWarnings(m, warn);
+            for (BankError& w : PatternWarnings(figures))
+                warn(std::move(w));
         }
     }
     return WriteBank(m, outPath, opt);

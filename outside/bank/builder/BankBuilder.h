@@ -3,6 +3,7 @@
 // an encrypted DriveDB.mdb. Nothing is written unless the whole source is valid.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 struct BankError {
@@ -19,6 +20,9 @@ struct BankBuildOptions {
     // receives content warnings (explanations naming option letters, near-duplicate stems); the
     // bank is still written
     std::vector<BankError>* warnings = nullptr;
+    // receives each content warning as it is found (before `warnings` does), so a caller that only
+    // reports them need not hold them all
+    std::function<void(const BankError&)> onWarning;
     // receives one line per subject, class and area: what a learner who knows nothing scores by the
     // keys' patterns (a gain past the limit is also a warning)
     QStringList* patterns = nullptr;

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -141,14 +142,44 @@ std::map<int, std::set<int>> ClassesOfChapters(const BankModel& model) {
     return classes;
 }
 
-// The pairs (i, j), i < j, of texts whose Dice coefficient may reach kNearDuplicateSimilarity, in
-// the order j, i; every other pair stays below it. Prefix filtering: a character pair that occurs k
-// times counts as k distinct tokens (so the multiset overlap is a set overlap), tokens are ranked
-// rarest first, and two texts reaching the threshold share a token among the first
-// n - floor(3n / 5) + 1 of each (Dice >= 3/4 needs an overlap of at least 3/5 of either text).
-std::vector<std::pair<std::uint32_t, std::uint32_t>>
-CandidatePairs(const std::vector<const std::vector<std::uint32_t>*>& texts) {
-    auto tokensOf = [](const std::vector<std::uint32_t>& sorted) {
+// The texts i < j that text j may reach kNearDuplicateSimilarity with, asked for j = 0, 1, 2, ...
+// in turn; every other text stays below it. Prefix filtering: a character pair that occurs k times
+// counts as k distinct tokens (so the multiset overlap is a set overlap), tokens are ranked rarest
+// first, and two texts reaching the threshold share a token among the first n - floor(3n / 5) + 1
+// of each (Dice >= 3/4 needs an overlap of at least 3/5 of either text).
+class TCandidateIndex {
+public:
+    explicit TCandidateIndex(std::vector<const std::vector<std::uint32_t>*> texts)
+        : texts_(std::move(texts)) {
+        // Counted first, then read again text by text: the tokens are never all held at once.
+        for (const std::vector<std::uint32_t>* text : texts_)
+            if (text->size() >= 3) // shorter ones are never a pair (see mayReach)
+                for (std::uint64_t t : TokensOf(*text))
+                    ++frequency_[t];
+    }
+
+    // The partners of text j, ascending, into `partners`; j joins the index. Called with j
+    // ascending from 0.
+    void Partners(std::size_t j, std::vector<std::uint32_t>& partners) {
+        partners.clear();
+        if (texts_[j]->size() < 3) return;
+        ranked_.clear();
+        for (std::uint64_t t : TokensOf(*texts_[j]))
+            ranked_.emplace_back(frequency_.at(t), t);
+        std::sort(ranked_.begin(), ranked_.end());
+        const std::size_t n = ranked_.size();
+        const std::size_t prefix = std::min(n, n - (3 * n) / 5 + 1);
+        for (std::size_t k = 0; k < prefix; ++k) {
+            std::vector<std::uint32_t>& list = postings_[ranked_[k].second];
+            partners.insert(partners.end(), list.begin(), list.end());
+            list.push_back(static_cast<std::uint32_t>(j));
+        }
+        std::sort(partners.begin(), partners.end());
+        partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+    }
+
+private:
+    static std::vector<std::uint64_t> TokensOf(const std::vector<std::uint32_t>& sorted) {
         std::vector<std::uint64_t> t;
         t.reserve(sorted.size());
         std::uint64_t occurrence = 0;
@@ -157,38 +188,13 @@ CandidatePairs(const std::vector<const std::vector<std::uint32_t>*>& texts) {
             t.push_back((std::uint64_t(sorted[k]) << 24) | occurrence);
         }
         return t;
-    };
-    // Counted first, then read again text by text: the tokens are never all held at once.
-    std::unordered_map<std::uint64_t, std::uint32_t> frequency;
-    for (const std::vector<std::uint32_t>* text : texts)
-        if (text->size() >= 3) // shorter ones are never a pair (see mayReach)
-            for (std::uint64_t t : tokensOf(*text))
-                ++frequency[t];
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> postings;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-    std::vector<std::uint32_t> partners;
-    std::vector<std::pair<std::uint32_t, std::uint64_t>> ranked;
-    for (std::size_t j = 0; j < texts.size(); ++j) {
-        if (texts[j]->size() < 3) continue;
-        ranked.clear();
-        for (std::uint64_t t : tokensOf(*texts[j]))
-            ranked.emplace_back(frequency.at(t), t);
-        std::sort(ranked.begin(), ranked.end());
-        const std::size_t n = ranked.size();
-        const std::size_t prefix = std::min(n, n - (3 * n) / 5 + 1);
-        partners.clear();
-        for (std::size_t k = 0; k < prefix; ++k) {
-            std::vector<std::uint32_t>& list = postings[ranked[k].second];
-            partners.insert(partners.end(), list.begin(), list.end());
-            list.push_back(static_cast<std::uint32_t>(j));
-        }
-        std::sort(partners.begin(), partners.end());
-        partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
-        for (std::uint32_t i : partners)
-            pairs.emplace_back(i, static_cast<std::uint32_t>(j));
     }
-    return pairs;
-}
+
+    std::vector<const std::vector<std::uint32_t>*> texts_;
+    std::unordered_map<std::uint64_t, std::uint32_t> frequency_;
+    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> postings_;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> ranked_;
+};
 
 } // namespace
 
@@ -204,17 +210,16 @@ double QuestionTextSimilarity(const QString& a, const QString& b) {
     return Dice(Bigrams(Normalised(a)), Bigrams(Normalised(b)));
 }
 
-std::vector<BankError> ContentWarnings(const BankModel& model) {
-    std::vector<BankError> warnings;
+void ContentWarnings(const BankModel& model, const std::function<void(BankError&&)>& warn) {
     for (const QuestionRecord& q : model.questions) {
         if (q.format != 2 && q.format != 3) continue;
         const QString letters = OptionLettersNamed(q.explain);
         if (!letters.isEmpty())
-            warnings.push_back({q.at.file, q.at.line,
-                                QStringLiteral("the explanation of question %1 names option letters (%2); "
-                                               "options are shuffled in exams, so speak of their content")
-                                    .arg(q.id)
-                                    .arg(letters)});
+            warn({q.at.file, q.at.line,
+                  QStringLiteral("the explanation of question %1 names option letters (%2); "
+                                 "options are shuffled in exams, so speak of their content")
+                      .arg(q.id)
+                      .arg(letters)});
     }
 
     const auto classes = ClassesOfChapters(model);
@@ -243,58 +248,52 @@ std::vector<BankError> ContentWarnings(const BankModel& model) {
                    kNearDuplicateSimilarity;
     };
     // Only pairs that share enough character pairs in their stems or in their whole texts are read,
-    // in the order of a reading of every pair (j after i).
+    // in the order of a reading of every pair (j after i), and each warning is handed on as it is
+    // found: a source of many copies has hundreds of thousands.
     std::vector<const std::vector<std::uint32_t>*> stems, wholes;
     for (const Text& t : texts) {
         stems.push_back(&t.stem);
         wholes.push_back(&t.whole);
     }
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs = CandidatePairs(stems);
-    const auto wholePairs = CandidatePairs(wholes);
-    pairs.insert(pairs.end(), wholePairs.begin(), wholePairs.end());
-    std::sort(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) {
-        return x.second != y.second ? x.second < y.second : x.first < y.first;
-    });
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    // The pairs found near are kept (with their similarity) in the place of the candidates, so the
-    // warnings can be made in a list of their exact size.
-    std::vector<double> similarity;
-    std::size_t kept = 0;
-    for (const auto& [i, j] : pairs) {
-        const Text& a = texts[i];
+    TCandidateIndex stemIndex(std::move(stems)), wholeIndex(std::move(wholes));
+    std::vector<std::uint32_t> stemPartners, wholePartners, partners;
+    for (std::size_t j = 0; j < texts.size(); ++j) {
+        stemIndex.Partners(j, stemPartners);
+        wholeIndex.Partners(j, wholePartners);
+        partners.clear();
+        std::set_union(stemPartners.begin(), stemPartners.end(), wholePartners.begin(), wholePartners.end(),
+                       std::back_inserter(partners));
         const Text& b = texts[j];
-        const bool stemsNear = mayReach(a.stem, b.stem), wholesNear = mayReach(a.whole, b.whole);
-        if (!stemsNear && !wholesNear) continue;
-        if (!meet(*a.q, *b.q)) continue;
-        if (!a.q->mediaName.isEmpty() && !b.q->mediaName.isEmpty() &&
-            a.q->mediaName.compare(b.q->mediaName, Qt::CaseInsensitive) != 0)
-            continue;
-        const double s =
-            std::max(stemsNear ? Dice(a.stem, b.stem) : 0.0, wholesNear ? Dice(a.whole, b.whole) : 0.0);
-        if (s < kNearDuplicateSimilarity) continue;
-        // The same words with different right answers ask different facts ("最高车速" of two
-        // classes of vehicle, one generic stem over different options).
-        if (a.q->format != 1 && b.q->format != 1 && !a.right.empty() && !b.right.empty() &&
-            Dice(a.right, b.right) < kNearDuplicateSimilarity)
-            continue;
-        pairs[kept++] = {i, j};
-        similarity.push_back(s);
+        for (std::uint32_t i : partners) {
+            const Text& a = texts[i];
+            const bool stemsNear = mayReach(a.stem, b.stem), wholesNear = mayReach(a.whole, b.whole);
+            if (!stemsNear && !wholesNear) continue;
+            if (!meet(*a.q, *b.q)) continue;
+            if (!a.q->mediaName.isEmpty() && !b.q->mediaName.isEmpty() &&
+                a.q->mediaName.compare(b.q->mediaName, Qt::CaseInsensitive) != 0)
+                continue;
+            const double s =
+                std::max(stemsNear ? Dice(a.stem, b.stem) : 0.0, wholesNear ? Dice(a.whole, b.whole) : 0.0);
+            if (s < kNearDuplicateSimilarity) continue;
+            // The same words with different right answers ask different facts ("最高车速" of two
+            // classes of vehicle, one generic stem over different options).
+            if (a.q->format != 1 && b.q->format != 1 && !a.right.empty() && !b.right.empty() &&
+                Dice(a.right, b.right) < kNearDuplicateSimilarity)
+                continue;
+            warn({b.q->at.file, b.q->at.line,
+                  QStringLiteral("question %1 is nearly the same as question %2 (%3:%4, "
+                                 "similarity %5): keep one, or make them ask different things")
+                      .arg(b.q->id)
+                      .arg(a.q->id)
+                      .arg(a.q->at.file)
+                      .arg(a.q->at.line)
+                      .arg(s, 0, 'f', 2)});
+        }
     }
-    pairs.resize(kept);
-    pairs.shrink_to_fit();
-    warnings.reserve(warnings.size() + kept);
-    for (std::size_t k = 0; k < kept; ++k) {
-        const QuestionRecord& a = *texts[pairs[k].first].q;
-        const QuestionRecord& b = *texts[pairs[k].second].q;
-        QString message = QStringLiteral("question %1 is nearly the same as question %2 (%3:%4, "
-                                         "similarity %5): keep one, or make them ask different things")
-                              .arg(b.id)
-                              .arg(a.id)
-                              .arg(a.at.file)
-                              .arg(a.at.line)
-                              .arg(similarity[k], 0, 'f', 2);
-        message.squeeze();
-        warnings.push_back({b.at.file, b.at.line, std::move(message)});
-    }
+}
+
+std::vector<BankError> ContentWarnings(const BankModel& model) {
+    std::vector<BankError> warnings;
+    ContentWarnings(model, [&warnings](BankError&& w) { warnings.push_back(std::move(w)); });
     return warnings;
 }

@@ -5,6 +5,7 @@
 #include "BankSource.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 // The option letters an explanation names ("C、D说反了", "选项B", "A正确"), in order of appearance;
@@ -21,4 +22,6 @@ constexpr double kNearDuplicateSimilarity = 0.75;
 // showing different pictures are never a pair, nor two choice questions with different right answers,
 // nor two questions no learner meets together (their chapters serve the banks of different vehicle
 // classes, such as the truck and the bus chapters).
+// Each is handed to `warn` as it is found, in the order of the list below.
+void ContentWarnings(const BankModel& model, const std::function<void(BankError&&)>& warn);
 std::vector<BankError> ContentWarnings(const BankModel& model);

@@ -32,10 +32,19 @@ int main(int argc, char** argv) {
     QString out, deployment;
     BankBuildOptions options;
     QStringList sources, notes, patterns;
-    std::vector<BankError> warnings;
     options.notes = &notes;
-    options.warnings = &warnings;
     options.patterns = &patterns;
+    // Notes first, then the warnings as they are found (a source of many copies has hundreds of
+    // thousands: they are written, not held), then the errors.
+    qsizetype notesPrinted = 0;
+    auto printNotes = [&] {
+        for (; notesPrinted < notes.size(); ++notesPrinted)
+            Print(stderr, QStringLiteral("note: %1").arg(notes[notesPrinted]));
+    };
+    options.onWarning = [&](const BankError& w) {
+        printNotes();
+        Print(stderr, QStringLiteral("warning: %1").arg(FormatBankError(w)));
+    };
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         auto value = [&](QString& into) {
@@ -78,10 +87,7 @@ int main(int argc, char** argv) {
     UseReproducibleRandom(seed);
 
     const std::vector<BankError> errors = BuildBank(sources, out, options);
-    for (const QString& n : notes)
-        Print(stderr, QStringLiteral("note: %1").arg(n));
-    for (const BankError& w : warnings)
-        Print(stderr, QStringLiteral("warning: %1").arg(FormatBankError(w)));
+    printNotes();
     for (const BankError& e : errors)
         Print(stderr, FormatBankError(e));
     if (!errors.empty()) {
