@@ -44,8 +44,8 @@ const RAND_METHOD kMethod = {seed, bytes, nullptr, add, bytes, status};
 
 } // namespace
 
-void UseReproducibleRandom(const QByteArray& seedBytes) {
-    g_seed = QCryptographicHash::hash(seedBytes, QCryptographicHash::Sha256);
+void UseReproducibleRandom(const QByteArray& seedDigest) {
+    g_seed = seedDigest;
     g_block = 0;
     g_left.clear();
     RAND_set_rand_method(&kMethod);

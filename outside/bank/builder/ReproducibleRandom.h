@@ -9,6 +9,6 @@
 #include <QByteArray>
 
 // Replaces the crypto library's random generator for the rest of the process by a stream that
-// follows from `seed` alone (SHA-256 over the seed and a block counter). For the bank tool only:
-// nothing else in its process draws random numbers for secrets.
-void UseReproducibleRandom(const QByteArray& seed);
+// follows from the seed alone (SHA-256 over `seedDigest`, the seed's SHA-256, and a block counter).
+// For the bank tool only: nothing else in its process draws random numbers for secrets.
+void UseReproducibleRandom(const QByteArray& seedDigest);

@@ -5,6 +5,7 @@
 #include "ReproducibleRandom.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -78,13 +79,17 @@ int main(int argc, char** argv) {
     }
     options.password = ReadDeploymentSettings(deployment).databasePassword;
 
-    // The same sources make the same file.
-    QByteArray seed = options.password.toUtf8();
+    // The same sources make the same file. The seed is the password, then a zero byte and the
+    // bytes of each source that opens; it is hashed as it is read.
+    QCryptographicHash seed(QCryptographicHash::Sha256);
+    seed.addData(options.password.toUtf8());
     for (const QString& source : sources) {
         QFile f(source);
-        if (f.open(QIODevice::ReadOnly)) seed += '\0' + f.readAll();
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        seed.addData(QByteArrayView("\0", 1));
+        seed.addData(&f);
     }
-    UseReproducibleRandom(seed);
+    UseReproducibleRandom(seed.result());
 
     const std::vector<BankError> errors = BuildBank(sources, out, options);
     printNotes();
