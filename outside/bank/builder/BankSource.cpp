@@ -59,13 +59,17 @@ private:
 };
 
 void Parser::Run(const QString& text) {
-    const QStringList lines = text.split(u'\n');
-    for (int i = 0; i < lines.size(); ++i) {
+    // Line by line over the text: a large source is not held a second time as a list of lines.
+    qsizetype from = 0;
+    for (int i = 0; from <= text.size(); ++i) {
         const int lineNo = i + 1;
-        QString line = lines[i];
+        qsizetype end = text.indexOf(u'\n', from);
+        if (end < 0) end = text.size();
+        QStringView line = QStringView(text).mid(from, end - from);
+        from = end + 1;
         if (line.endsWith(u'\r')) line.chop(1);
-        if (i == 0 && line.startsWith(QChar(0xFEFF))) line.remove(0, 1);
-        const QString trimmed = line.trimmed();
+        if (i == 0 && line.startsWith(QChar(0xFEFF))) line = line.mid(1);
+        const QString trimmed = line.trimmed().toString();
         if (trimmed.isEmpty()) {
             Finish();
             continue;
@@ -432,23 +436,28 @@ bool ParseBankFile(const QString& path, BankModel& model, std::vector<BankError>
         errors.push_back({path, 0, QStringLiteral("cannot read the file: %1").arg(f.errorString())});
         return false;
     }
-    const QByteArray bytes = f.readAll();
+    QByteArray bytes = f.readAll();
     // Check the encoding line by line so that the error names the line; one error for the file,
     // at its first bad line, saying what the file held: not one for every consequence.
-    const QList<QByteArray> lines = bytes.split('\n');
     int first = 0, bad = 0;
     std::map<QString, int> blocks; // "@chapter" etc. as far as they can be told
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    qsizetype from = 0;
+    for (int i = 0; from <= bytes.size(); ++i) {
+        qsizetype end = bytes.indexOf('\n', from);
+        if (end < 0) end = bytes.size();
         QStringDecoder dec(QStringConverter::Utf8);
-        const QString line = dec.decode(lines[i]);
+        const QString line = dec.decode(QByteArrayView(bytes).sliced(from, end - from));
+        from = end + 1;
         if (dec.hasError()) {
             ++bad;
-            if (first == 0) first = static_cast<int>(i + 1);
+            if (first == 0) first = i + 1;
         }
         if (line.startsWith(u'@')) ++blocks[line.mid(1).section(u' ', 0, 0).trimmed().toLower()];
     }
     if (bad == 0) {
-        ParseBankSource(QString::fromUtf8(bytes), path, model, errors);
+        const QString text = QString::fromUtf8(bytes);
+        bytes = QByteArray(); // the text alone while it is parsed
+        ParseBankSource(text, path, model, errors);
         return true;
     }
     QStringList held;
