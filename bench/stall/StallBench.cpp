@@ -10,6 +10,7 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench_stall [--times 30] [--runs 3]
 //   taskset -c 0,1 xvfb-run -a ... build/tests/bench_stall                (two cores)
 //   ... --exam-only: the start and one exam only (the memory an exam leaves)
+//   ... --history-only: the start and the first 考试记录 only (nothing else loaded before it)
 //   ... --keep-bank FILE: a copy of the measured bank with its learner, for a closer
 //   look (with --runs 0 only that)
 #include "LearnerRecord.h"
@@ -170,10 +171,11 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv); // TRealProgram reads screenshots
     int times = 30, runs = 3;
     QString keepBank;
-    bool examOnly = false;
+    bool examOnly = false, historyOnly = false;
     for (int i = 1; i < argc; ++i) {
         const bool value = i + 1 < argc;
         if (qstrcmp(argv[i], "--exam-only") == 0) examOnly = true;
+        if (qstrcmp(argv[i], "--history-only") == 0) historyOnly = true;
         if (value && qstrcmp(argv[i], "--times") == 0) times = std::max(1, atoi(argv[++i]));
         if (value && qstrcmp(argv[i], "--runs") == 0) runs = std::max(0, atoi(argv[++i]));
         if (value && qstrcmp(argv[i], "--keep-bank") == 0) keepBank = QString::fromLocal8Bit(argv[++i]);
@@ -219,6 +221,7 @@ int main(int argc, char** argv) {
         {"顺序练习, fresh start", clickAndAnswer(3, "Escape")},
     };
     if (examOnly) steps = {steps[0], steps[4]};
+    if (historyOnly) steps = {steps[0], steps[6]};
     std::map<std::size_t, TResult> results;
     for (int run = 0; run < runs; ++run) {
         QFile::remove(db);
