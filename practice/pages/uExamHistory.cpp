@@ -7,6 +7,7 @@
 #include "uRecordLabel.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -64,6 +65,13 @@ TExamHistoryPage::TExamHistoryPage(QWidget* parent) : QWidget(parent) {
     auto* c = new QVBoxLayout(content);
     c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(6);
+    chartRoom_ = new QWidget(content);
+    chartRoom_->setObjectName(QStringLiteral("HistoryChartRoom"));
+    chartRoom_->setFixedHeight(300);
+    auto* room = new QVBoxLayout(chartRoom_);
+    room->setContentsMargins(0, 0, 0, 0);
+    c->addWidget(chartRoom_);
+    chartRoom_->installEventFilter(this);
     auto* lower = new QHBoxLayout;
     lower->setSpacing(16);
     tblLast = new QTableWidget(0, 5, content);
@@ -100,10 +108,26 @@ TExamHistoryPage::TExamHistoryPage(QWidget* parent) : QWidget(parent) {
 
 TExamHistoryPage::~TExamHistoryPage() = default;
 
+bool TExamHistoryPage::eventFilter(QObject* watched, QEvent* event) {
+    // The room has been drawn: the chart comes in the next turn, after the frame is out.
+    if (watched == chartRoom_ && event->type() == QEvent::Paint && !chart && !lblNoChart && !chartQueued_) {
+        chartQueued_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                chartQueued_ = false;
+                if (!chart && !lblNoChart) makeChart();
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TExamHistoryPage::makeChart() {
-    auto* layout = static_cast<QVBoxLayout*>(content->layout());
-    chart = MakeScoreChart(content);
+    chart = MakeScoreChart(chartRoom_);
     if (!chart) {
+        auto* layout = static_cast<QVBoxLayout*>(content->layout());
+        chartRoom_->hide();
         lblNoChart = MakeRecordLabel(content, "lblNoChart", 14, false);
         lblNoChart->setText(QStringLiteral("成绩变化图无法显示：程序文件夹中缺少图表组件 %1。")
                                 .arg(QLatin1String(kChartLibraryName)));
@@ -112,9 +136,15 @@ void TExamHistoryPage::makeChart() {
     }
     QWidget* view = chart->Widget();
     view->setObjectName(QStringLiteral("HistoryChart"));
-    view->setFixedHeight(300);
     view->setAccessibleName(QStringLiteral("成绩变化图"));
-    layout->insertWidget(0, view);
+    showScores();
+    chartRoom_->layout()->addWidget(view);
+    view->show();
+}
+
+void TExamHistoryPage::showScores() {
+    // A marker per exam while they can be told apart; hundreds of markers cost a frame of their own.
+    if (chart) chart->Show(scores_, kExamPassMark, scores_.size() <= 30);
 }
 
 void TExamHistoryPage::Reload() {
@@ -159,15 +189,13 @@ void TExamHistoryPage::ShowHistory(const THistoryView& v) {
                             .arg(s.last) +
                         timedOutText(v.exams));
 
-    if (!chart && !lblNoChart) makeChart();
-    if (chart) {
-        QList<QPointF> points;
-        points.reserve(static_cast<qsizetype>(v.exams.size()));
-        for (std::size_t i = 0; i < v.exams.size(); ++i)
-            points.append(QPointF(static_cast<qreal>(i + 1), v.exams[i].score));
-        // A marker per exam while they can be told apart; hundreds of markers cost a frame of their own.
-        chart->Show(points, kExamPassMark, points.size() <= 30);
-    }
+    scores_.clear();
+    scores_.reserve(static_cast<qsizetype>(v.exams.size()));
+    for (std::size_t i = 0; i < v.exams.size(); ++i)
+        scores_.append(QPointF(static_cast<qreal>(i + 1), v.exams[i].score));
+    // A page in no shown window has no frame to keep: its chart is made at once.
+    if (!chart && !lblNoChart && !window()->isVisible()) makeChart();
+    showScores();
 
     const std::size_t shown = std::min<std::size_t>(10, v.exams.size());
     tblLast->setRowCount(static_cast<int>(shown));

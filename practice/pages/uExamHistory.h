@@ -1,7 +1,8 @@
 #pragma once
 // Exam history (考试记录) of the selected subject: the scores over time against the pass line, the
 // last ten exams, the pass rate of the last five and the chapters where most points were lost.
-// The chart is made the first time there is a history to draw (from libKvChart.so: ScoreChart.h).
+// The chart is made the first time there is a history to draw (from libKvChart.so: ScoreChart.h),
+// in a shown window just after the page's first frame.
 #include "LearnerRecord.h"
 #include "PassForecast.h"
 #include "ScoreChart.h"
@@ -40,12 +41,23 @@ public:
     QLabel* lblPassForecast = nullptr; // 预测通过率 of the selected bank, shown with or without exams
     QLabel* lblEmpty = nullptr;
     QWidget* content = nullptr;         // chart, table and chapters; hidden while the history is empty
-    std::unique_ptr<IScoreChart> chart; // made on the first history to draw
+    std::unique_ptr<IScoreChart> chart; // made on the first history to draw (see chartRoom_)
     QLabel* lblNoChart = nullptr;       // in its place when the chart library is missing
     QTableWidget* tblLast = nullptr;
     QLabel* lblWorst = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void makeChart();
+    void showScores();
     QVBoxLayout* side_ = nullptr; // beside the table: the worst chapters, then the forecast
+    // The chart's room in the page. Loading the chart library and laying out its first chart take
+    // about as long as the rest of the page together, so in a shown window the page is drawn
+    // first, with the room empty, and the chart is made in the next turn of the event loop:
+    // neither turn keeps the window from answering for more than a frame.
+    QWidget* chartRoom_ = nullptr;
+    bool chartQueued_ = false;
+    QList<QPointF> scores_; // what the chart shows (or will show once made)
 };

@@ -180,8 +180,11 @@ TEST_F(LearnerPages, TheHistoryShowsTheScoresTheLastTenThePassRateAndTheWorstCha
     ASSERT_TRUE(SaveExamRecord(dm->adocLocal, four, {}));
     frm->tb2d->click();
     TExamHistoryPage& h = *frm->historyPage;
+    // In a shown window the chart follows the page's first frame.
+    EXPECT_TRUE(QTest::qWaitFor([&h] { return h.chart || h.lblNoChart; }));
     ASSERT_NE(h.chart, nullptr) << "the chart library beside the program";
     EXPECT_TRUE(h.chart->Widget()->isVisible());
+    EXPECT_EQ(h.chart->Widget()->height(), 300);
     const QList<QPointF> scores = h.chart->Scores();
     ASSERT_EQ(scores.size(), 12);
     EXPECT_EQ(scores.at(0), QPointF(1, 70));
@@ -239,6 +242,7 @@ TEST_F(LearnerPages, TheChartLeavesRoomAroundEveryPointAndTimeOutsShow) {
     }
     frm->tb2d->click();
     TExamHistoryPage& h = *frm->historyPage;
+    EXPECT_TRUE(QTest::qWaitFor([&h] { return h.chart || h.lblNoChart; }));
     ASSERT_NE(h.chart, nullptr);
     // The axes, read from the chart's scene by their names.
     std::map<QString, QObject*> axes;
