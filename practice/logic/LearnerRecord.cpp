@@ -331,7 +331,7 @@ bool SaveHandedInExam(TLocalConnection& conn, const TExamRecord& exam,
         errorCode);
 }
 
-std::vector<TExamRecord> ReadExamRecords(TLocalConnection& conn, int subject, int limit) {
+std::vector<TExamRecord> ReadExamRecords(TLocalConnection& conn, int subject, int limit, int dated) {
     std::vector<TExamRecord> out;
     if (!LearnerTableExists(conn, "ExamRecord")) return out;
     TLocalQuery q;
@@ -354,7 +354,8 @@ std::vector<TExamRecord> ReadExamRecords(TLocalConnection& conn, int subject, in
     for (; !q.Eof(); q.Next()) {
         TExamRecord x;
         x.id = q.FieldAt(id).AsInteger();
-        x.taken = readStamp(q.FieldAt(taken).AsString());
+        if (dated < 0 || static_cast<int>(out.size()) < dated)
+            x.taken = readStamp(q.FieldAt(taken).AsString());
         x.subject = q.FieldAt(subjectID).AsInteger();
         x.carType = q.FieldAt(carType).AsInteger();
         x.area = q.FieldAt(area).AsInteger();

@@ -121,8 +121,10 @@ bool SaveHandedInExam(TLocalConnection& conn, const TExamRecord& exam,
                       const std::vector<TChapterLoss>& losses, const std::vector<int>& wrongSubIDs,
                       QString* error = nullptr, int* errorCode = nullptr,
                       const std::vector<int>& rightSubIDs = {});
-// The exams of a subject, oldest first; at most `limit` of the newest (0: all).
-std::vector<TExamRecord> ReadExamRecords(TLocalConnection& conn, int subject, int limit = 0);
+// The exams of a subject, oldest first; at most `limit` of the newest (0: all). Only the `dated`
+// newest carry their time (-1: all), the others an invalid one: each local time costs the C
+// library a look at the time zone file, and a page that lists ten of a thousand exams needs ten.
+std::vector<TExamRecord> ReadExamRecords(TLocalConnection& conn, int subject, int limit = 0, int dated = -1);
 // The chapters where the exams of a subject lost most points, most first, at most `top`.
 std::vector<TChapterLoss> ReadWorstChapters(TLocalConnection& conn, int subject, int top);
 

@@ -17,7 +17,7 @@
 
 THistoryView ReadHistoryView(TLocalConnection& conn, int subject) {
     THistoryView v;
-    v.exams = ReadExamRecords(conn, subject);
+    v.exams = ReadExamRecords(conn, subject, 0, kHistoryRowsShown);
     v.summary = SummarizeHistory(v.exams);
     v.worst = ReadWorstChapters(conn, subject, 5);
     return v;
@@ -197,7 +197,7 @@ void TExamHistoryPage::ShowHistory(const THistoryView& v) {
     if (!chart && !lblNoChart && !window()->isVisible()) makeChart();
     showScores();
 
-    const std::size_t shown = std::min<std::size_t>(10, v.exams.size());
+    const std::size_t shown = std::min<std::size_t>(kHistoryRowsShown, v.exams.size());
     tblLast->setRowCount(static_cast<int>(shown));
     for (std::size_t r = 0; r < shown; ++r) {
         const TExamRecord& x = v.exams[v.exams.size() - 1 - r]; // newest first

@@ -17,11 +17,13 @@ class QTableWidget;
 
 // What the page shows, read from the database.
 struct THistoryView {
-    std::vector<TExamRecord> exams; // oldest first
+    std::vector<TExamRecord> exams; // oldest first (the time only of the newest kHistoryRowsShown)
     THistorySummary summary;
     std::vector<TChapterLoss> worst; // most points lost first
     TPassForecast forecast;          // for the selected bank
 };
+// The newest exams listed in the table; only they carry their time in the view.
+inline constexpr int kHistoryRowsShown = 10;
 THistoryView ReadHistoryView(TLocalConnection& conn, int subject);
 // "12:05" for seconds used; "用时不详" for none.
 QString UsedTimeText(int seconds);

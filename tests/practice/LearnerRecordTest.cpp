@@ -348,6 +348,15 @@ TEST_F(Record, ExamHistoryAndWhereThePointsWereLost) {
     const std::vector<TExamRecord> lastTen = ReadExamRecords(conn, 1, 3);
     ASSERT_EQ(lastTen.size(), 3u);
     EXPECT_EQ(lastTen.front().score, 93);
+    // The times of the two newest only, everything else of all.
+    const std::vector<TExamRecord> twoDated = ReadExamRecords(conn, 1, 0, 2);
+    ASSERT_EQ(twoDated.size(), 7u);
+    EXPECT_EQ(twoDated[6].taken, when.addDays(6));
+    EXPECT_EQ(twoDated[5].taken, when.addDays(5));
+    EXPECT_FALSE(twoDated[4].taken.isValid());
+    EXPECT_EQ(twoDated[4].score, 93);
+    EXPECT_FALSE(twoDated[0].taken.isValid());
+    EXPECT_EQ(twoDated[0].secondsUsed, 1200);
 
     const THistorySummary s = SummarizeHistory(all);
     EXPECT_EQ(s.count, 7);
