@@ -1,6 +1,6 @@
 #pragma once
 // A pane that shows either its picture or a web page in the same place (the head strip and the
-// home page). The browser control comes from libKvWeb.so, loaded when a pane first shows a page.
+// home page). The browser engine runs in karvello-web, started when a pane first shows a page.
 #include "web/WebView.h"
 
 #include <QObject>
@@ -47,14 +47,8 @@ private:
 // The script's value is false when the document or its body is not there (nothing is then set).
 QString BodyStyleScript();
 
-// Makes a browser control in `parent` through libKvWeb.so beside the program (loaded once, on
-// first use); nullptr when the library or the engine is not there.
+// Makes a browser control in `parent` over karvello-web beside the program; nullptr when the helper
+// is not there or the engine cannot start here.
 IWebView* CreateWebView(QWidget* parent);
-// Loads the library and what the engine needs before it starts (the graphics driver), on the
-// calling thread, which may be any; later calls return at once. Nothing when tests have put their
-// own factory in place or the engine cannot start.
-void PrepareWebViews();
-// Whether the library has been loaded in this process.
-bool WebLibraryLoaded();
-// Tests put their own factory in place of the library (nullptr: the library again).
+// Tests put their own factory in place of the helper's views (nullptr: the helper's again).
 void SetWebViewFactoryForTests(CreateWebViewFn factory);

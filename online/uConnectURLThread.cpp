@@ -3,7 +3,6 @@
 #include "RunRemoteQuery.h"
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -28,8 +27,6 @@ public:
     }
     std::vector<TConnectURLThread*> threads;
 };
-
-std::atomic<void (*)()> g_whenReachable{nullptr};
 
 TCheckList* checksOf(QObject* receiver, bool create) {
     auto* list =
@@ -62,10 +59,6 @@ void TConnectURLThread::Start(QObject* receiver, bool checkHead, bool checkMainP
     t->start();
 }
 
-void TConnectURLThread::SetWhenReachable(void (*prepare)()) {
-    g_whenReachable = prepare;
-}
-
 int TConnectURLThread::Running(QObject* receiver) {
     TCheckList* list = checksOf(receiver, false);
     return list ? static_cast<int>(list->threads.size()) : 0;
@@ -79,10 +72,6 @@ void TConnectURLThread::Execute() {
     data.reset();
     // A stopped check hands nothing over.
     if (isInterruptionRequested()) return;
-    if (void (*prepare)() = g_whenReachable.load(); reachable && (CheckHead || CheckMainPage) && prepare) {
-        prepare();
-        if (isInterruptionRequested()) return;
-    }
     QMetaObject::invokeMethod(
         receiver_,
         [result = result_, reachable, head = CheckHead, main = CheckMainPage] {

@@ -22,10 +22,6 @@ public:
     static void Start(QObject* receiver, bool checkHead, bool checkMainPage, Result result);
     // Checks of `receiver` still running.
     static int Running(QObject* receiver);
-    // Runs on a check's thread once it has found the services, before the answer is handed over:
-    // what the answer will need on the GUI thread is made ready there (the web panes load their
-    // engine). One for the process; nullptr: none.
-    static void SetWhenReachable(void (*prepare)());
 
 protected:
     void run() override { Execute(); }

@@ -8,6 +8,7 @@
 #include "ProgramFolder.h"
 #include "RemoteProtocol.h"
 #include "SocketConnection.h"
+#include "WebHelperView.h"
 #include "WebPane.h"
 #include "uConnectURLThread.h"
 #include "uDataModule.h"
@@ -315,7 +316,7 @@ TEST_F(Connectivity, APressOnTheHeadPictureMovesTheWindowWithAnyButtonButNotOnTh
 // Last in this binary's order of interest: no test above loaded the engine, so neither did this
 // process, and the program does not link it.
 TEST(WebEngine, IsNeitherLinkedNorLoadedWithoutAPageToShow) {
-    EXPECT_FALSE(WebLibraryLoaded());
+    EXPECT_FALSE(WebHelperStarted());
     QFile maps(QStringLiteral("/proc/self/maps"));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     EXPECT_FALSE(maps.readAll().contains("WebEngine"));

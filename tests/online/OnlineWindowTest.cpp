@@ -102,10 +102,10 @@ TEST(OnlineWindow, TheProgramShowsBothBannerPagesAndThePictureAgainOnceTheServer
     EXPECT_TRUE(headPage(offline)) << "the home button checks for the home pane only";
 }
 
-// The program folder as on a system without the browser engine: the web module is there, the
+// The program folder as on a system without the browser engine: the web helper is there, the
 // engine's libraries it needs are not (their names in its dependency list point at nothing).
 bool withoutEngine(const QString& folder) {
-    QFile f(folder + QStringLiteral("/libKvWeb.so"));
+    QFile f(folder + QStringLiteral("/karvello-web"));
     if (!f.open(QIODevice::ReadWrite)) return false;
     QByteArray bytes = f.readAll();
     const qsizetype before = bytes.count("libQt6WebEngine");

@@ -5,6 +5,7 @@
 #include "Panel.h"
 #include "PictureBox.h"
 #include "ProgramFolder.h"
+#include "WebHelperView.h"
 #include "WebPane.h"
 #include "uConnectURLThread.h"
 #include "uDataModule.h"
@@ -98,7 +99,7 @@ TEST_F(WebPanes, TheBannerPagesFillBothPanesWithoutScrollBarsBorderMarginOrPaddi
     QTRY_VERIFY_WITH_TIMEOUT(frm.wbHead->isVisible() && frm.wbMainPage->isVisible(), 30000);
     EXPECT_FALSE(frm.imgHead->isVisible());
     EXPECT_FALSE(frm.imgMainPage->isVisible());
-    EXPECT_TRUE(WebLibraryLoaded());
+    EXPECT_TRUE(WebHelperStarted());
     struct PaneCase {
         const char* name;
         const char* pane;
