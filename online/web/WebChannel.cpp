@@ -61,8 +61,8 @@ void TLineReader::Feed(const char* data, qsizetype size) {
         return;
     }
     buffer_.append(data, size);
-    // The unfinished line at the end may not grow past the bound either.
-    if (buffer_.size() - (buffer_.lastIndexOf('\n') + 1) > kMaxLine) {
+    // The unfinished line at the end may not grow past the bound either (its newline is to come).
+    if (buffer_.size() - (buffer_.lastIndexOf('\n') + 1) >= kMaxLine) {
         broken_ = true;
         buffer_.clear();
     }
@@ -72,7 +72,7 @@ std::optional<QByteArray> TLineReader::Next() {
     if (broken_) return std::nullopt;
     const qsizetype end = buffer_.indexOf('\n', start_);
     if (end < 0) {
-        if (buffer_.size() - start_ > kMaxLine) {
+        if (buffer_.size() - start_ >= kMaxLine) {
             broken_ = true;
             buffer_.clear();
             start_ = 0;

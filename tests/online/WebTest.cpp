@@ -12,9 +12,11 @@
 #include "uMain.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -279,6 +281,104 @@ setTimeout(function () { location.reload(); }, 50);
     EXPECT_TRUE(other.browser->isVisible() && !other.picture->isVisible())
         << "the other pane was stopped too";
     EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// Whether the process whose id the file holds runs (neither gone nor a zombie waiting to be reaped).
+bool runs(const QString& pidFile) {
+    QFile f(pidFile);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray pid = f.readAll().trimmed();
+    if (pid.isEmpty()) return false;
+    QFile s(QStringLiteral("/proc/%1/status").arg(QString::fromLatin1(pid)));
+    return s.open(QIODevice::ReadOnly) && !s.readAll().contains("State:\tZ");
+}
+
+// Helpers that misbehave, as a helper taken over by a page might: each is ended and its pane shows
+// its picture again, with no box; a new request then starts a helper afresh.
+TEST_F(WebPanes, AHelperThatDiesOrSpeaksOutOfTurnIsEndedAndItsPaneShowsThePicture) {
+    QTemporaryDir scripts;
+    ASSERT_TRUE(scripts.isValid());
+    const QString pidFile = scripts.filePath(QStringLiteral("pid"));
+    struct Case {
+        const char* name;
+        const char* body; // after the helper has written its process id
+    };
+    const Case cases[] = {
+        {"dies at once", "exit 3"},
+        {"writes junk", "printf 'not a message\\n'; exec sleep 60"},
+        {"names a view never made", R"(printf '{"k":"loaded","view":999999,"ok":true}\n'; exec sleep 60)"},
+        {"answers a script never asked",
+         R"(printf '{"k":"value","view":1,"n":424242,"value":1}\n'; exec sleep 60)"},
+        {"writes a line without end", "head -c 3000000 /dev/zero | tr '\\0' a; exec sleep 60"},
+        {"writes a NUL", "printf '{\\0}\\n'; exec sleep 60"},
+    };
+    RecordingBoxes boxes;
+    for (const Case& c : cases) {
+        const QString helper = scripts.filePath(QStringLiteral("helper.sh"));
+        QFile f(helper);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'\n" + c.body + "\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::remove(pidFile);
+        SetWebHelperProgramForTests(helper);
+        Pane p;
+        p.pane->Show(true, QStringLiteral("http://127.0.0.1:9/"));
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, c.name, 10000);
+        // Back to the picture, and nothing on its way.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            !p.pane->RevealPending() && p.picture->isVisible() && !p.browser->isVisible(), c.name, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!runs(pidFile), c.name, 10000);
+        // A script asked of a lost view gets an empty value rather than none.
+        bool answered = false;
+        QVariant value = QStringLiteral("unset");
+        p.pane->View()->RunScript(QStringLiteral("1"), [&](const QVariant& v) {
+            answered = true;
+            value = v;
+        });
+        if (!answered) {
+            // A new helper was started for it; it misbehaves the same way.
+            QTRY_VERIFY2_WITH_TIMEOUT(answered, c.name, 10000);
+        }
+        EXPECT_FALSE(value.isValid()) << c.name;
+    }
+    SetWebHelperProgramForTests(QString());
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// Closing a pane kills its helper: one that ignores every request to end does not keep it.
+TEST_F(WebPanes, ClosingAPaneEndsAHelperThatIgnoresEveryRequestToEnd) {
+    QTemporaryDir scripts;
+    ASSERT_TRUE(scripts.isValid());
+    const QString pidFile = scripts.filePath(QStringLiteral("pid"));
+    const QString helper = scripts.filePath(QStringLiteral("helper.sh"));
+    QFile f(helper);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\ntrap '' TERM HUP INT PIPE\necho $$ > '" + QFile::encodeName(pidFile) +
+            "'\nwhile :; do sleep 1; done\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SetWebHelperProgramForTests(helper);
+    {
+        Pane p;
+        p.pane->Show(true, QStringLiteral("http://127.0.0.1:9/"));
+        QTRY_VERIFY_WITH_TIMEOUT(runs(pidFile), 10000);
+    }
+    SetWebHelperProgramForTests(QString());
+    QTRY_VERIFY2_WITH_TIMEOUT(!runs(pidFile), "the helper still runs once its pane has gone", 5000);
+}
+
+// karvello-web serves only the program that started it.
+TEST(WebHelper, RefusesToRunForAnyoneButItsParent) {
+    const QString helper = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/karvello-web");
+    ASSERT_TRUE(QFileInfo(helper).isExecutable()) << helper.toStdString();
+    for (const QStringList& args :
+         {QStringList{}, QStringList{QStringLiteral("--parent"), QStringLiteral("1")}}) {
+        QProcess p;
+        p.start(helper, args);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitCode(), 2) << args.join(u' ').toStdString();
+    }
 }
 
 } // namespace
