@@ -1,12 +1,13 @@
 // Time from the start of the connectivity check (the first show of the main window) to the home
 // page shown, against the local stand-in server and banner site. Each run is a fresh process, so
-// every run loads the browser engine as a learner's first online start does.
+// every run starts the browser engine as a learner's first online start does.
 //
 //   QTWEBENGINE_DISABLE_SANDBOX=1 (as root) xvfb-run -a build/bench/bench_online_pane [runs]
 //
 // Prints, per run and as medians: the check's query on its own, then from the check's start: the
-// engine loaded and the page asked for (the answer is applied on the GUI thread, which loads the
-// engine then), the page shown (500 ms later by design), and the page loaded with its body styled.
+// engine's helper started and the page asked for (the answer is applied on the GUI thread, which
+// starts karvello-web then; the engine starts in there), the page shown (500 ms later by design), and the
+// page loaded with its body styled.
 #include "Deployment.h"
 #include "MessageBox.h"
 #include "OnlineSupport.h"
@@ -121,12 +122,12 @@ int main(int argc, char** argv) {
         shown.push_back(f[1].toDouble());
         styled.push_back(f[2].toDouble());
         std::printf(
-            "run %d: check query %s ms; from the check's start: engine loaded and page asked for %s ms, "
+            "run %d: check query %s ms; from the check's start: helper started and page asked for %s ms, "
             "page shown %s ms, page loaded and styled %s ms\n",
             i + 1, f[3].constData(), f[0].constData(), f[1].constData(), f[2].constData());
     }
     std::printf(
-        "median of %zu: check query %.2f ms; engine loaded and page asked for %.0f ms, page shown %.0f ms, "
+        "median of %zu: check query %.2f ms; helper started and page asked for %.0f ms, page shown %.0f ms, "
         "loaded and styled %.0f ms\n",
         asked.size(), median(query), median(asked), median(shown), median(styled));
     return asked.empty() ? 1 : 0;
