@@ -131,6 +131,9 @@ public:
             helper_->Remove(id_);
         }
         liveViews().erase(id_);
+        // The last view ends the helper before its window loses the one it is laid into.
+        helper_.reset();
+        delete place_.data();
     }
 
     bool eventFilter(QObject* watched, QEvent* e) override {
@@ -163,8 +166,14 @@ public:
     }
     void SetDocumentComplete(std::function<void(bool)> handler) override { complete_ = std::move(handler); }
     void RunScript(const QString& script, std::function<void(const QVariant&)> done) override {
-        if (!Open()) {
-            if (done) done(QVariant());
+        // No page without a helper: such a script has no value (and starts no helper).
+        if (!helper_) {
+            QMetaObject::invokeMethod(
+                this,
+                [done = std::move(done)] {
+                    if (done) done(QVariant());
+                },
+                Qt::QueuedConnection);
             return;
         }
         TProgramMessage m;

@@ -336,13 +336,19 @@ TEST_F(WebPanes, AHelperThatDiesOrSpeaksOutOfTurnIsEndedAndItsPaneShowsThePictur
             answered = true;
             value = v;
         });
-        if (!answered) {
-            // A new helper was started for it; it misbehaves the same way.
-            QTRY_VERIFY2_WITH_TIMEOUT(answered, c.name, 10000);
-        }
+        QTRY_VERIFY2_WITH_TIMEOUT(answered, c.name, 10000);
         EXPECT_FALSE(value.isValid()) << c.name;
     }
+
+    // After a lost helper, the next page starts a sound one.
+    Pane p;
+    p.pane->Show(true, QStringLiteral("http://127.0.0.1:9/"));
+    QTRY_VERIFY_WITH_TIMEOUT(!p.pane->RevealPending() && p.picture->isVisible(), 10000);
     SetWebHelperProgramForTests(QString());
+    StandInServer server({}, WebRoot());
+    ASSERT_TRUE(server.ok());
+    p.pane->Show(true, server.bannerBase() + QStringLiteral("mini/1/"));
+    QTRY_VERIFY_WITH_TIMEOUT(p.completed >= 1 && p.browser->isVisible() && !p.picture->isVisible(), 30000);
     EXPECT_TRUE(boxes.boxes().empty());
 }
 
