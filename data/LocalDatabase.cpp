@@ -227,6 +227,22 @@ int TField::AsInteger() const {
     return static_cast<int>(v);
 }
 
+double TField::AsFloat() const {
+    if (IsNull()) return 0;
+    bool ok = false;
+    const double v = v_->toDouble(&ok);
+    return ok ? v : 0;
+}
+
+qint64 TField::AsInt64() const {
+    if (IsNull()) return 0;
+    bool ok = false;
+    const qlonglong v = v_->toLongLong(&ok);
+    if (ok) return v;
+    const double d = v_->toDouble(&ok);
+    return ok ? static_cast<qint64>(d) : 0;
+}
+
 QString TField::AsString() const {
     if (IsNull()) return QString();
     // Text cells hold a QString already: a shared copy, no conversion.

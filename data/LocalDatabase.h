@@ -56,6 +56,8 @@ public:
     bool IsNull() const { return !v_ || v_->isNull(); }
     int AsInteger() const;
     QString AsString() const; // null reads as empty text
+    double AsFloat() const;   // null or text that is no number reads as 0
+    qint64 AsInt64() const;   // the same
     bool AsBoolean() const;
 
 private:

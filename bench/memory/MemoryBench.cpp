@@ -1,7 +1,7 @@
 // The smart practice and the pass forecast on a 15,000-question bank in 50 chapters with 50,000
 // recorded answers on 12,000 of its questions: choosing the next questions and updating the forecast
 // after an answer (in memory, as between two questions), and what opening 智能练习 or 考试记录 reads
-// from the database, and one answer's transaction with the memory written.
+// from the database (in parts too), and one answer's transaction with the memory written.
 //   bench_memory --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "BankBuilder.h"
 #include "BenchSetup.h"
@@ -145,6 +145,28 @@ void BM_ReadLayoutAndStates(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadLayoutAndStates)->Unit(benchmark::kMillisecond);
+
+// What opening 考试记录 reads and works out for its 预测通过率 label.
+void BM_ReadPassForecast(benchmark::State& state) {
+    TLearner& l = TheLearner();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadPassForecast(l.dm->adocLocal, l.bank, kNow));
+}
+BENCHMARK(BM_ReadPassForecast)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLayout(benchmark::State& state) {
+    TLearner& l = TheLearner();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadPaperLayout(l.dm->adocLocal, l.bank));
+}
+BENCHMARK(BM_ReadLayout)->Unit(benchmark::kMillisecond);
+
+void BM_ReadStates(benchmark::State& state) {
+    TLearner& l = TheLearner();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadMemoryStates(l.dm->adocLocal, l.layout));
+}
+BENCHMARK(BM_ReadStates)->Unit(benchmark::kMillisecond);
 
 void BM_RecordAnswerWithMemory(benchmark::State& state) {
     TLearner& l = TheLearner();

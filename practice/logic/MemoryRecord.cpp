@@ -36,15 +36,14 @@ struct TMemoryColumns {
             at[i] = q.FieldIndex(QLatin1String(names[i]));
     }
     TMemoryState Read(const TLocalQuery& q) const {
-        auto text = [&](int i) { return q.FieldAt(at[i]).AsString(); };
         TMemoryState s;
-        s.difficulty = text(1).toDouble();
-        s.stability = text(2).toDouble();
-        s.lastReview = text(3).toLongLong();
+        s.difficulty = q.FieldAt(at[1]).AsFloat();
+        s.stability = q.FieldAt(at[2]).AsFloat();
+        s.lastReview = q.FieldAt(at[3]).AsInt64();
         s.reviews = q.FieldAt(at[4]).AsInteger();
         s.lapses = q.FieldAt(at[5]).AsInteger();
         s.firstKnown = q.FieldAt(at[6]).AsInteger() != 0;
-        s.foreseenSum = text(7).toDouble();
+        s.foreseenSum = q.FieldAt(at[7]).AsFloat();
         s.laterReviews = q.FieldAt(at[8]).AsInteger();
         s.laterKnown = q.FieldAt(at[9]).AsInteger();
         // A row that cannot be a state (edited by hand, cut short) counts as never answered.
