@@ -34,7 +34,7 @@ struct TKnownTable {
 };
 const TKnownTable kTables[] = {
     {"LastOrderSub", true},       {"FinishedSub", true}, {"SubRecord", true}, {"ExamRecord", false},
-    {"ExamRecordChapter", false}, {"SubMemory", true},   {"SubStar", true},
+    {"ExamRecordChapter", false}, {"SubMemory", true},   {"MemoryLog", true}, {"SubStar", true},
 };
 const char* const kSections[] = {"DriverInfo", "Keyboard"};
 
@@ -457,7 +457,7 @@ TProgressOutcome ResetBankProgress(const TLearnerFiles& learner, const TBankScop
         exec(c, QStringLiteral("begin immediate"));
         try {
             exec(c, QStringLiteral("update Sub set WrongMark=0 where WrongMark<>0 and ") + questions);
-            for (const char* t : {"SubRecord", "LastOrderSub", "SubMemory"})
+            for (const char* t : {"SubRecord", "LastOrderSub", "SubMemory", "MemoryLog"})
                 if (tableExists(c, QLatin1String(t)))
                     exec(c, QStringLiteral("delete from %1 where ").arg(QLatin1String(t)) + questions);
             if (tableExists(c, QStringLiteral("ExamRecord"))) {

@@ -56,14 +56,21 @@ struct TLearner {
         dm = std::make_unique<TdmMain>(dir.path());
         TLocalConnection& c = dm->adocLocal;
         layout = ReadPaperLayout(c, bank);
-        // 50,000 answers over 60 days, stored in one go.
+        // 50,000 answers over 60 days, stored in one go, the last of them in the answer log.
         states.assign(layout.questions.size(), TMemoryState{});
         std::mt19937_64 rnd(16);
         for (int i = 0; i < kAnswers; ++i) {
             const auto q = static_cast<std::size_t>(rnd() % kAnswered);
             const qint64 when = kNow - 60 * 86400 + static_cast<qint64>(i) * 60 * 86400 / kAnswers;
-            states[q] =
-                NextMemoryState(states[q], rnd() % 4 != 0, when, GuessChance(layout.questions[q].format));
+            const bool known = rnd() % 4 != 0;
+            const double guess = GuessChance(layout.questions[q].format);
+            if (const auto r = RecallRecordOf(states[q], known, when, guess)) {
+                if (log.size() == static_cast<std::size_t>(kMemoryLogKept)) log.erase(log.begin());
+                log.push_back(*r);
+                logged.push_back(layout.questions[q].subID);
+                if (logged.size() > log.size()) logged.erase(logged.begin());
+            }
+            states[q] = NextMemoryState(states[q], known, when, guess);
         }
         TLocalQuery q;
         q.SQL = CreateMemoryTableSql();
@@ -86,6 +93,21 @@ struct TLearner {
                         .arg(s.laterKnown);
             q.ExecSQL(c);
         }
+        q.SQL = CreateMemoryLogTableSql();
+        q.ExecSQL(c);
+        for (std::size_t j = 0; j < log.size(); ++j) {
+            const TRecallRecord& r = log[j];
+            q.SQL = QStringLiteral("insert into MemoryLog(SubID, Answered, Recall, Guess, Known, Stability, "
+                                   "Elapsed) values(%1,%2,%3,%4,%5,%6,%7)")
+                        .arg(logged[j])
+                        .arg(kNow)
+                        .arg(r.recall, 0, 'g', 17)
+                        .arg(r.guess, 0, 'g', 17)
+                        .arg(r.known ? 1 : 0)
+                        .arg(r.stability, 0, 'g', 17)
+                        .arg(r.elapsed, 0, 'g', 17);
+            q.ExecSQL(c);
+        }
         q.SQL = QStringLiteral("commit");
         q.ExecSQL(c);
     }
@@ -94,6 +116,8 @@ struct TLearner {
     const TBankScope bank{1, 1, 3};
     TPaperLayout layout;
     std::vector<TMemoryState> states;
+    std::vector<TRecallRecord> log;
+    std::vector<int> logged; // the SubID of each record
 };
 
 TLearner& TheLearner() {
@@ -109,7 +133,7 @@ void BM_NextSmartQuestions(benchmark::State& state) {
     qint64 now = kNow;
     for (auto _ : state) {
         states[q] = NextMemoryState(states[q], true, now, GuessChance(l.layout.questions[q].format));
-        benchmark::DoNotOptimize(SmartPracticeSet(l.layout, states, now, 50));
+        benchmark::DoNotOptimize(SmartPracticeSet(l.layout, states, l.log, now, 50));
         q = (q + 7919) % states.size();
         now += 20;
     }
@@ -125,7 +149,7 @@ void BM_UpdateForecast(benchmark::State& state) {
     double pass = 0;
     for (auto _ : state) {
         states[q] = NextMemoryState(states[q], true, now, GuessChance(l.layout.questions[q].format));
-        const TPassForecast f = ForecastPass(l.layout, states, now);
+        const TPassForecast f = ForecastPass(l.layout, states, l.log, now);
         pass = f.passChance;
         benchmark::DoNotOptimize(f);
         q = (q + 7919) % states.size();
@@ -140,8 +164,8 @@ void BM_ReadLayoutAndStates(benchmark::State& state) {
     TLearner& l = TheLearner();
     for (auto _ : state) {
         const TPaperLayout layout = ReadPaperLayout(l.dm->adocLocal, l.bank);
-        benchmark::DoNotOptimize(
-            SmartPracticeSet(layout, ReadMemoryStates(l.dm->adocLocal, layout), kNow, 50));
+        benchmark::DoNotOptimize(SmartPracticeSet(layout, ReadMemoryStates(l.dm->adocLocal, layout),
+                                                  ReadRecallLog(l.dm->adocLocal, layout), kNow, 50));
     }
 }
 BENCHMARK(BM_ReadLayoutAndStates)->Unit(benchmark::kMillisecond);

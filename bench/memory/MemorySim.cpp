@@ -165,6 +165,8 @@ struct TSimulation {
         TRandom rnd(seed);
         TRealMemory real(truth, lt);
         std::vector<TMemoryState> model(layout.questions.size());
+        std::vector<TRecallRecord> log; // the program's MemoryLog, as bounded
+        log.reserve(kMemoryLogKept + 1);
         TOutcome out;
         double t = 1798000000; // an evening
         long answers = 0;
@@ -174,7 +176,7 @@ struct TSimulation {
             if (session > 0)
                 t += kDay * (lt.minGap + rnd.Below(lt.maxGap - lt.minGap + 1)) + rnd.Uniform() * 3600;
             const qint64 now = static_cast<qint64>(t);
-            const TPassForecast f = ForecastPass(layout, model, now, false);
+            const TPassForecast f = ForecastPass(layout, model, log, now, false);
             if (f.enough) {
                 const int d = std::min(9, static_cast<int>(f.passChance * 10));
                 TBin& b = bins[d];
@@ -200,6 +202,10 @@ struct TSimulation {
             auto answer = [&](int q) {
                 const auto i = static_cast<std::size_t>(q);
                 const bool right = real.Answer(i, t, rnd);
+                if (const auto r = RecallRecordOf(model[i], right, static_cast<qint64>(t), truth[i].guess)) {
+                    if (log.size() == kMemoryLogKept) log.erase(log.begin());
+                    log.push_back(*r);
+                }
                 model[i] = NextMemoryState(model[i], right, static_cast<qint64>(t), truth[i].guess);
                 ++answers;
                 t += 10 + rnd.Uniform() * 20;
@@ -217,8 +223,8 @@ struct TSimulation {
             } else {
                 // Sets of the program's size, until the session's answers are given or nothing is due.
                 for (int done = 0; done < length;) {
-                    const TSmartSet set =
-                        SmartPracticeSet(layout, model, static_cast<qint64>(t), std::min(50, length - done));
+                    const TSmartSet set = SmartPracticeSet(layout, model, log, static_cast<qint64>(t),
+                                                           std::min(50, length - done));
                     if (set.questions.empty()) break;
                     for (int q : set.questions)
                         answer(q);

@@ -124,7 +124,9 @@ QStringList CreateLearnerTablesSql() {
             QStringLiteral(
                 "create table if not exists ExamRecordChapter(ExamID integer not null, "
                 "ChapterID integer not null, LostPoints integer not null, primary key (ExamID, ChapterID))"),
-            CreateMemoryTableSql(), CreateStarTableSql()};
+            CreateMemoryTableSql(),
+            CreateMemoryLogTableSql(),
+            CreateStarTableSql()};
 }
 
 TSubRecord ReadSubRecord(TLocalConnection& conn, int subID) {

@@ -8,6 +8,7 @@ namespace {
 constexpr double kDay = 86400.0;
 constexpr double kMinStability = 0.05; // about an hour
 constexpr double kMaxStability = 36500;
+constexpr qint64 kSameSitting = 3600;
 
 // The first answer: a question recalled at once is easier and lasts longer.
 constexpr double kFirstStabilityKnown = 2.0;
@@ -88,6 +89,14 @@ TMemoryState NextMemoryState(TMemoryState s, bool known, qint64 now, double gues
     // A clock set back keeps the later time: the state never moves into the past.
     s.lastReview = std::max(s.lastReview, now);
     return s;
+}
+
+std::optional<TRecallRecord> RecallRecordOf(const TMemoryState& before, bool known, qint64 now,
+                                            double guess) {
+    // An answer within the hour of the one before (the same sitting) says nothing of forgetting.
+    if (!before.Seen() || now - before.lastReview < kSameSitting) return std::nullopt;
+    return TRecallRecord{Retrievability(before, now), guess, known, before.stability,
+                         elapsedDays(before, now)};
 }
 
 qint64 DueAt(const TMemoryState& s, double recall) {

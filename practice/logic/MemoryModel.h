@@ -7,6 +7,7 @@
 // a question not recalled (answered wrongly, or rightly after the right answer was shown) loses it.
 // Plain arithmetic, no database: the learner's table is written by MemoryRecord.h.
 #include <QtGlobal>
+#include <optional>
 
 // The chance of hitting the right answer without knowing it: judgement 1/2, single choice 1/4,
 // multiple choice one of the 11 combinations of two or more letters.
@@ -27,6 +28,21 @@ struct TMemoryState {
     bool Seen() const { return reviews > 0; }
     bool operator==(const TMemoryState&) const = default;
 };
+
+// What the model foresaw for a later answer (one to a question answered before) and what came of
+// it: the learner's answer log (table MemoryLog), on which the learner's own correction of the
+// model is fitted.
+struct TRecallRecord {
+    double recall = 0; // the model's recall just before the answer
+    double guess = 0.25;
+    bool known = false;
+    double stability = 0; // days, before the answer
+    double elapsed = 0;   // days since the answer before
+    bool operator==(const TRecallRecord&) const = default;
+};
+// The record of an answer given `now` to a question in state `before`; nothing for a first answer
+// or one within the hour of the answer before.
+std::optional<TRecallRecord> RecallRecordOf(const TMemoryState& before, bool known, qint64 now, double guess);
 
 // Recall expected `now` (1 right after an answer, 0.9 after `stability` days); 0 for a question never
 // answered. A clock set back counts as no time passed.

@@ -70,6 +70,13 @@ QString CreateMemoryTableSql() {
                           "LaterReviews integer not null default 0, LaterKnown integer not null default 0)");
 }
 
+QString CreateMemoryLogTableSql() {
+    return QStringLiteral(
+        "create table if not exists MemoryLog(Seq integer primary key, SubID integer not null, "
+        "Answered integer not null, Recall real not null, Guess real not null, "
+        "Known integer not null, Stability real not null, Elapsed real not null)");
+}
+
 TMemoryState ReadMemoryState(TLocalConnection& conn, int subID) {
     if (!LearnerTableExists(conn, "SubMemory")) return {};
     TLocalQuery q;
@@ -81,8 +88,19 @@ TMemoryState ReadMemoryState(TLocalConnection& conn, int subID) {
 }
 
 void WriteMemoryAnswer(TLocalConnection& conn, int subID, bool known, qint64 now) {
-    const TMemoryState s =
-        NextMemoryState(ReadMemoryState(conn, subID), known, now, GuessChance(formatOf(conn, subID)));
+    const TMemoryState before = ReadMemoryState(conn, subID);
+    const double guess = GuessChance(formatOf(conn, subID));
+    if (const std::optional<TRecallRecord> r = RecallRecordOf(before, known, now, guess)) {
+        // Written by a program that had no log yet: the table comes with the first later answer.
+        exec(conn, CreateMemoryLogTableSql());
+        exec(conn, QStringLiteral("insert into MemoryLog(SubID, Answered, Recall, Guess, Known, Stability, "
+                                  "Elapsed) values(") +
+                       n(subID) + u',' + n(now) + u',' + real(r->recall) + u',' + real(r->guess) + u',' +
+                       n(r->known ? 1 : 0) + u',' + real(r->stability) + u',' + real(r->elapsed) + u')');
+        exec(conn, QStringLiteral("delete from MemoryLog where Seq <= (select max(Seq) from MemoryLog) - ") +
+                       n(kMemoryLogKept));
+    }
+    const TMemoryState s = NextMemoryState(before, known, now, guess);
     exec(conn, QStringLiteral("insert or replace into SubMemory(") + QLatin1String(kColumns) +
                    QStringLiteral(") values(") + n(subID) + u',' + real(s.difficulty) + u',' +
                    real(s.stability) + u',' + n(s.lastReview) + u',' + n(s.reviews) + u',' + n(s.lapses) +
@@ -147,9 +165,32 @@ std::vector<TMemoryState> ReadMemoryStates(TLocalConnection& conn, const TPaperL
     return states;
 }
 
+std::vector<TRecallRecord> ReadRecallLog(TLocalConnection& conn, const TPaperLayout& layout) {
+    std::vector<TRecallRecord> log;
+    if (!LearnerTableExists(conn, "MemoryLog")) return log;
+    std::unordered_set<int> ids;
+    ids.reserve(layout.questions.size());
+    for (const TLayoutQuestion& q : layout.questions)
+        ids.insert(q.subID);
+    TLocalQuery q;
+    q.SQL =
+        QStringLiteral("select SubID, Recall, Guess, Known, Stability, Elapsed from MemoryLog order by Seq");
+    q.Open(conn);
+    for (; !q.Eof(); q.Next()) {
+        if (!ids.contains(q.FieldAt(0).AsInteger())) continue;
+        const TRecallRecord r{q.FieldAt(1).AsFloat(), q.FieldAt(2).AsFloat(), q.FieldAt(3).AsInteger() != 0,
+                              q.FieldAt(4).AsFloat(), q.FieldAt(5).AsFloat()};
+        // A row that cannot be a record (edited by hand) is left out.
+        if (r.recall >= 0 && r.recall <= 1 && r.guess >= 0 && r.guess < 1 && r.stability > 0 &&
+            r.elapsed >= 0)
+            log.push_back(r);
+    }
+    return log;
+}
+
 TPassForecast ReadPassForecast(TLocalConnection& conn, const TBankScope& bank, qint64 now) {
     const TPaperLayout layout = ReadPaperLayout(conn, bank);
-    return ForecastPass(layout, ReadMemoryStates(conn, layout), now);
+    return ForecastPass(layout, ReadMemoryStates(conn, layout), ReadRecallLog(conn, layout), now);
 }
 
 QString SmartSetSql(const std::vector<int>& subIDs) {

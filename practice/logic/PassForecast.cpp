@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -24,13 +25,36 @@ int formatIndex(int format) {
 
 // Recall right after practice, the next day: what an answer now is assumed to buy.
 constexpr double kRecallAfterPractice = 0.95;
-// The calibration trusts the learner's own record by this many later answers against none.
-constexpr double kShiftPrior = 200;
+// The line turns about the model's log-odds of 90 % recall, where the smart practice asks.
+const double kLineCentre = std::log(9.0);
+// The prior of the learner's correction: the model as it is, give or take this much.
+constexpr double kInterceptPrior = 1.0;
+constexpr double kSlopePrior = 0.5;
+constexpr double kLogHalfLife = 250;
+constexpr double kStabilityPrior = 0.5;
 // A first answer is taken as right this often before any is seen (beyond guessing).
 constexpr double kFirstKnownPrior = 0.3;
 constexpr double kFirstPriorWeight = 3;
-// How far the learner's recall may be off the model's after calibration (log-odds, one deviation).
-constexpr double kModelSpread = 0.4;
+// How far a band of recall may be off the learner's line, before its answers are seen (log-odds).
+constexpr double kBandPrior = 0.5;
+// How far one learner's recall may be off the corrected model even with a long log (log-odds).
+constexpr double kModelSpread = 0.2;
+// The model's log-odds of recall, kept finite for a question answered a moment ago.
+// The solution of a symmetric 3 x 3 system (Cramer's rule); zeros when it has none.
+std::array<double, 3> solve3(const double m[3][3], std::array<double, 3> b) {
+    auto det = [](double a, double b1, double c, double d, double e, double f, double g, double h, double i) {
+        return a * (e * i - f * h) - b1 * (d * i - f * g) + c * (d * h - e * g);
+    };
+    const double d = det(m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2], m[2][0], m[2][1], m[2][2]);
+    if (!(std::abs(d) > 1e-300)) return {0, 0, 0};
+    return {det(b[0], m[0][1], m[0][2], b[1], m[1][1], m[1][2], b[2], m[2][1], m[2][2]) / d,
+            det(m[0][0], b[0], m[0][2], m[1][0], b[1], m[1][2], m[2][0], b[2], m[2][2]) / d,
+            det(m[0][0], m[0][1], b[0], m[1][0], m[1][1], b[1], m[2][0], m[2][1], b[2]) / d};
+}
+
+double recallLogit(double r) {
+    return logit(std::clamp(r, 1e-4, 1 - 1e-4));
+}
 
 } // namespace
 
@@ -67,18 +91,14 @@ TPaperLayout MakePaperLayout(std::vector<TLayoutQuestion> questions, const std::
     return l;
 }
 
-TLearnerCalibration Calibrate(const TPaperLayout& layout, const std::vector<TMemoryState>& states) {
+TLearnerCalibration Calibrate(const TPaperLayout& layout, const std::vector<TMemoryState>& states,
+                              const std::vector<TRecallRecord>& log) {
     TLearnerCalibration c;
-    double foreseen = 0;
-    int later = 0, laterKnown = 0;
     int seen[4] = {}, firstKnown[4] = {};
     for (std::size_t i = 0; i < states.size() && i < layout.questions.size(); ++i) {
         const TMemoryState& s = states[i];
         if (!s.Seen()) continue;
         c.answers += s.reviews;
-        foreseen += s.foreseenSum;
-        later += s.laterReviews;
-        laterKnown += s.laterKnown;
         const int f = formatIndex(layout.questions[i].format);
         ++seen[f];
         if (s.firstKnown) ++firstKnown[f];
@@ -88,17 +108,121 @@ TLearnerCalibration Calibrate(const TPaperLayout& layout, const std::vector<TMem
         const double prior = g + (1 - g) * kFirstKnownPrior;
         c.firstRight[f] = (firstKnown[f] + kFirstPriorWeight * prior) / (seen[f] + kFirstPriorWeight);
     }
-    if (later > 0) {
-        const double observed = (laterKnown + 0.5) / (later + 1.0);
-        const double expected = (foreseen + 0.5) / (later + 1.0);
-        c.recallShift = (logit(observed) - logit(expected)) * later / (later + kShiftPrior);
+    c.logged = static_cast<int>(log.size());
+    if (log.empty()) return c;
+    // The line first: the most likely intercept and slope given the log and the prior (Fisher
+    // scoring), their covariance from the information at the end.
+    std::vector<double> xs(log.size());
+    for (std::size_t j = 0; j < log.size(); ++j)
+        xs[j] = recallLogit(log[j].recall);
+    struct TTerm {
+        double score, info; // of the log-odds of recall
+    };
+    // The learner changes as the answers go on: an answer counts half as much this many answers on.
+    std::vector<double> age(log.size());
+    for (std::size_t j = 0; j < log.size(); ++j)
+        age[j] = std::exp2(-static_cast<double>(log.size() - 1 - j) / kLogHalfLife);
+    auto term = [](const TRecallRecord& r, double eta, double weight) {
+        const double g = std::clamp(r.guess, 0.0, 0.99);
+        const double p = logistic(eta);
+        const double right = std::clamp(g + (1 - g) * p, 1e-9, 1 - 1e-9);
+        const double slope = (1 - g) * p * (1 - p);
+        return TTerm{weight * ((r.known ? 1.0 : 0.0) - right) * slope / (right * (1 - right)),
+                     weight * slope * slope / (right * (1 - right))};
+    };
+    // Parameters: intercept, slope, and a term in the log of the stability (about the log's mean):
+    // questions of the same recall need not be remembered alike when one has been learned for
+    // longer.
+    double meanLogS = 0;
+    for (const TRecallRecord& r : log)
+        meanLogS += std::log(std::max(r.stability, 1e-3));
+    meanLogS /= static_cast<double>(log.size());
+    std::vector<std::array<double, 3>> cov(log.size());
+    for (std::size_t j = 0; j < log.size(); ++j)
+        cov[j] = {1.0, xs[j] - kLineCentre, std::log(std::max(log[j].stability, 1e-3)) - meanLogS};
+    const double prior[3] = {1 / (kInterceptPrior * kInterceptPrior), 1 / (kSlopePrior * kSlopePrior),
+                             1 / (kStabilityPrior * kStabilityPrior)};
+    const double centre[3] = {0, 1, 0};
+    double th[3] = {0, 1, 0};
+    double info[3][3] = {};
+    for (int step = 0; step < 12; ++step) {
+        double grad[3];
+        for (int u = 0; u < 3; ++u) {
+            grad[u] = -prior[u] * (th[u] - centre[u]);
+            for (int v = 0; v < 3; ++v)
+                info[u][v] = u == v ? prior[u] : 0;
+        }
+        for (std::size_t j = 0; j < log.size(); ++j) {
+            const auto& z = cov[j];
+            const TTerm t = term(log[j], kLineCentre + th[0] * z[0] + th[1] * z[1] + th[2] * z[2], age[j]);
+            for (int u = 0; u < 3; ++u) {
+                grad[u] += t.score * z[u];
+                for (int v = 0; v < 3; ++v)
+                    info[u][v] += t.info * z[u] * z[v];
+            }
+        }
+        const std::array<double, 3> d = solve3(info, {grad[0], grad[1], grad[2]});
+        double moved = 0;
+        for (int u = 0; u < 3; ++u) {
+            th[u] += d[u];
+            moved += std::abs(d[u]);
+        }
+        // A slope that turns recall upside down is no correction: keep it positive.
+        th[0] = std::clamp(th[0], -6.0, 6.0);
+        th[1] = std::clamp(th[1], 0.1, 3.0);
+        th[2] = std::clamp(th[2], -2.0, 2.0);
+        if (!(moved > 1e-6)) break;
     }
-    c.spread = std::sqrt(kModelSpread * kModelSpread + 4.0 / (later + 10.0));
+    c.intercept = th[0];
+    c.slope = th[1];
+    c.stabilityTerm = th[2];
+    c.meanLogStability = meanLogS;
+    const std::array<double, 3> e0 = solve3(info, {1, 0, 0}), e1 = solve3(info, {0, 1, 0});
+    c.varIntercept = e0[0];
+    c.varSlope = e1[1];
+    c.covariance = e0[1];
+    // Beyond the recall the log has seen, the line is not carried on: there the model's own rate
+    // of forgetting holds (the learner who practises only what is due never answers just after).
+    std::vector<double> sorted = xs;
+    const auto top = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 95 / 100);
+    std::nth_element(sorted.begin(), top, sorted.end());
+    c.hinge = *top;
+    // Then each band of recall: its own shift off the line, as far as its answers bear it out.
+    double bandScore[kRecallBands] = {}, bandInfo[kRecallBands] = {};
+    for (std::size_t j = 0; j < log.size(); ++j) {
+        const int k = RecallBand(log[j].recall);
+        const TTerm t = term(log[j], c.Line(xs[j], log[j].stability), age[j]);
+        bandScore[k] += t.score;
+        bandInfo[k] += t.info;
+    }
+    for (int k = 0; k < kRecallBands; ++k)
+        c.band[k] = bandScore[k] / (bandInfo[k] + 1 / (kBandPrior * kBandPrior));
     return c;
 }
 
+int RecallBand(double recall) {
+    static constexpr double edges[kRecallBands - 1] = {0.3, 0.5, 0.7, 0.8, 0.9, 0.95, 0.98, 0.99, 0.995};
+    return static_cast<int>(std::upper_bound(std::begin(edges), std::end(edges), recall) - std::begin(edges));
+}
+
+double TLearnerCalibration::Line(double x, double stability) const {
+    return kLineCentre + intercept + slope * (std::min(x, hinge) - kLineCentre) + std::max(0.0, x - hinge) +
+           stabilityTerm * (std::log(std::max(stability, 1e-3)) - meanLogStability);
+}
+
+double TLearnerCalibration::Corrected(double modelRecall, double stability) const {
+    return logistic(Line(recallLogit(modelRecall), stability) + band[RecallBand(modelRecall)]);
+}
+
+double TLearnerCalibration::Spread(double x) const {
+    x = std::min(x, hinge) - kLineCentre;
+    const double v = varIntercept + 2 * x * covariance + x * x * varSlope;
+    return std::sqrt(std::max(0.0, v) + kModelSpread * kModelSpread);
+}
+
 double CalibratedRecall(const TMemoryState& s, qint64 now, const TLearnerCalibration& c, double offset) {
-    return logistic(logit(Retrievability(s, now)) + c.recallShift + offset);
+    const double r = Retrievability(s, now);
+    return logistic(c.Line(recallLogit(r), s.stability) + c.band[RecallBand(r)] + offset);
 }
 
 double RightChance(const TMemoryState& s, int format, qint64 now, const TLearnerCalibration& c,
@@ -158,9 +282,15 @@ std::vector<double> DrawStrata(const TPaperLayout& layout, const std::vector<dou
         for (int q : g.questions)
             p.push_back(chance[static_cast<std::size_t>(q)]);
         std::sort(p.begin(), p.end());
-        // Equal shares of the sorted chances, one per question drawn: a draw without
-        // replacement spreads over the group as such strata do.
         const double m = static_cast<double>(p.size());
+        const double mean = std::accumulate(p.begin(), p.end(), 0.0) / m;
+        double spread = 0;
+        for (double x : p)
+            spread += (x - mean) * (x - mean);
+        spread /= m;
+        // Equal shares of the sorted chances, one per question drawn.
+        const std::size_t first = drawn.size();
+        double between = 0;
         for (int k = 0; k < g.picks; ++k) {
             const double from = m * k / g.picks, to = m * (k + 1) / g.picks;
             double sum = 0;
@@ -168,7 +298,16 @@ std::vector<double> DrawStrata(const TPaperLayout& layout, const std::vector<dou
                 sum += p[i] * (std::min<double>(to, static_cast<double>(i + 1)) -
                                std::max<double>(from, static_cast<double>(i)));
             drawn.push_back(sum / (to - from));
+            between += (drawn.back() - mean) * (drawn.back() - mean);
         }
+        // A draw of k of m questions without replacement gives k p(1 - p) - k s2 (k - 1) / (m - 1)
+        // as the variance of its right answers (p the mean chance, s2 their variance); the shares
+        // are drawn in towards the mean until theirs is the same.
+        if (between <= 0 || p.size() < 2) continue;
+        const double want = g.picks * spread * (g.picks - 1) / (m - 1);
+        const double shrink = std::sqrt(std::clamp(want / between, 0.0, 1.0));
+        for (std::size_t k = first; k < drawn.size(); ++k)
+            drawn[k] = mean + shrink * (drawn[k] - mean);
     }
     return drawn;
 }
@@ -221,36 +360,45 @@ int practiceNeeded(const TPaperLayout& l, const std::vector<double>& chance, dou
 
 } // namespace
 
-TPassForecast ForecastPass(const TPaperLayout& layout, const std::vector<TMemoryState>& states, qint64 now,
-                           bool estimatePractice) {
+TPassForecast ForecastPass(const TPaperLayout& layout, const std::vector<TMemoryState>& states,
+                           const std::vector<TRecallRecord>& log, qint64 now, bool estimatePractice) {
     TPassForecast f;
-    const TLearnerCalibration c = Calibrate(layout, states);
+    const TLearnerCalibration c = Calibrate(layout, states, log);
     f.answers = c.answers;
     f.enough = c.answers >= kForecastMinAnswers && layout.PickCount() > 0;
     if (!f.enough) return f;
-    auto chances = [&](double offset) {
-        std::vector<double> chance(layout.questions.size());
-        for (std::size_t i = 0; i < chance.size(); ++i)
-            chance[i] = RightChance(i < states.size() ? states[i] : TMemoryState{},
-                                    layout.questions[i].format, now, c, offset);
-        return chance;
-    };
-    const std::vector<double> chance = chances(0);
+    // Per question: the guess, the learner's log-odds of knowing it, how far that may be off.
+    const std::size_t count = layout.questions.size();
+    std::vector<double> guess(count), known(count), spread(count, kModelSpread), chance(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int format = formatIndex(layout.questions[i].format);
+        guess[i] = GuessChance(format);
+        const TMemoryState& s = i < states.size() ? states[i] : TMemoryState{};
+        if (s.Seen()) {
+            const double r = Retrievability(s, now);
+            const double x = recallLogit(r);
+            known[i] = c.Line(x, s.stability) + c.band[RecallBand(r)];
+            spread[i] = c.Spread(x);
+        } else {
+            known[i] = logit((c.firstRight[format] - guess[i]) / (1 - guess[i]));
+        }
+        chance[i] = s.Seen() ? guess[i] + (1 - guess[i]) * logistic(known[i]) : c.firstRight[format];
+    }
     const std::vector<double> means = DrawMeans(layout, chance);
     f.expectedScore = expectedScore(layout, means);
-    // The chance of passing over what the learner's recall may really be: the calibration's shift
-    // off by a normal error of `spread` (Gauss-Hermite, five points).
+    // The chance of passing over what the learner's recall may really be: the correction off by a
+    // normal error of its spread at each question's recall, the same way for all (Gauss-Hermite,
+    // five points).
     const double nodes[] = {0, 0.958572464613819, -0.958572464613819, 2.02018287045609, -2.02018287045609};
     const double weights[] = {0.945308720482942, 0.393619323152241, 0.393619323152241, 0.0199532420590459,
                               0.0199532420590459};
     f.passChance = 0;
-    std::vector<double> varied(chance.size());
+    std::vector<double> varied(count);
     for (int k = 0; k < 5; ++k) {
-        const double offset = std::sqrt(2.0) * c.spread * nodes[k];
-        for (std::size_t i = 0; i < chance.size(); ++i)
+        for (std::size_t i = 0; i < count; ++i)
             varied[i] = k == 0 ? chance[i]
-                               : RightChance(i < states.size() ? states[i] : TMemoryState{},
-                                             layout.questions[i].format, now, c, offset);
+                               : guess[i] + (1 - guess[i]) *
+                                                logistic(known[i] + std::sqrt(2.0) * spread[i] * nodes[k]);
         f.passChance +=
             weights[k] / std::sqrt(M_PI) * PassChanceOfSlots(DrawStrata(layout, varied), layout.points);
     }
@@ -295,8 +443,8 @@ QString PassForecastText(const TPassForecast& f) {
     return text;
 }
 
-TSmartSet SmartPracticeSet(const TPaperLayout& layout, const std::vector<TMemoryState>& states, qint64 now,
-                           int limit) {
+TSmartSet SmartPracticeSet(const TPaperLayout& layout, const std::vector<TMemoryState>& states,
+                           const std::vector<TRecallRecord>& log, qint64 now, int limit) {
     TSmartSet set;
     struct Candidate {
         int rank; // 0 due and drawn, 1 never seen and drawn, 2 due, 3 never seen
@@ -304,9 +452,8 @@ TSmartSet SmartPracticeSet(const TPaperLayout& layout, const std::vector<TMemory
         int index;
     };
     std::vector<Candidate> candidates;
-    const TLearnerCalibration c = Calibrate(layout, states);
-    // The model's recall at which the learner's own falls to the target.
-    const double dueRecall = logistic(logit(kSmartTargetRecall) - c.recallShift);
+    const TLearnerCalibration c = Calibrate(layout, states, log);
+    std::vector<int> later; // not due yet
     for (std::size_t i = 0; i < layout.questions.size(); ++i) {
         const TMemoryState s = i < states.size() ? states[i] : TMemoryState{};
         const double stake = layout.weight[i] * (1 - GuessChance(layout.questions[i].format));
@@ -322,8 +469,7 @@ TSmartSet SmartPracticeSet(const TPaperLayout& layout, const std::vector<TMemory
             ++set.due;
             candidates.push_back({drawn ? 0 : 2, stake * (1 - r) + (1 - r) * 1e-9, index});
         } else {
-            const qint64 due = DueAt(s, dueRecall);
-            if (set.nextDue == 0 || due < set.nextDue) set.nextDue = due;
+            later.push_back(index);
         }
     }
     const auto better = [](const Candidate& a, const Candidate& b) {
@@ -337,7 +483,19 @@ TSmartSet SmartPracticeSet(const TPaperLayout& layout, const std::vector<TMemory
                       candidates.end(), better);
     for (std::size_t k = 0; k < n; ++k)
         set.questions.push_back(candidates[k].index);
-    if (!set.questions.empty()) set.nextDue = 0;
+    if (!set.questions.empty()) return set;
+    // Nothing to practise: when the first question falls due, at the model's recall where the
+    // learner's own reaches the target.
+    for (int index : later) {
+        const TMemoryState& s = states[static_cast<std::size_t>(index)];
+        double lo = 0, hi = Retrievability(s, now);
+        for (int k = 0; k < 40; ++k) {
+            const double mid = (lo + hi) / 2;
+            (c.Corrected(mid, s.stability) < kSmartTargetRecall ? lo : hi) = mid;
+        }
+        const qint64 due = std::max(now, DueAt(s, hi));
+        if (set.nextDue == 0 || due < set.nextDue) set.nextDue = due;
+    }
     return set;
 }
 

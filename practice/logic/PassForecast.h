@@ -41,16 +41,35 @@ struct TPaperLayout {
 TPaperLayout MakePaperLayout(std::vector<TLayoutQuestion> questions, const std::vector<TChapter>& composition,
                              const std::vector<TExamPaperExtra>& extras, int subject);
 
-// What the learner's answers say beyond single questions: how far the foreseen chances of later
-// answers were off (a shift of recall in log-odds), and how often a question seen for the first time
-// is answered right, per format.
+// What the learner's answers say beyond single questions. The model's recall is corrected on the
+// learner's answer log: the learner's log-odds of recall taken as a line in the model's (intercept,
+// slope), fitted to the logged answers (guessing included) against a prior of the model as it is,
+// carried no further than the recall the log reaches (the model's own slope beyond), and a shift per
+// band of recall off the line as far as the band's answers bear it out. And how often a question
+// seen for the first time is answered right, per format.
+inline constexpr int kRecallBands = 10;
+int RecallBand(double modelRecall);
 struct TLearnerCalibration {
-    double recallShift = 0;
+    double intercept = 0;
+    double slope = 1;
+    double hinge = 1e9; // the model's log-odds beyond which the slope is the model's own
+    double band[kRecallBands] = {};
+    // How far the line may still be off: the covariance of intercept and slope.
+    double varIntercept = 0, varSlope = 0, covariance = 0;
     double firstRight[4] = {0, 0.5, 0.25, 1.0 / 11}; // by format 1..3
-    double spread = 0;                               // how far the shift may still be off (log-odds)
     int answers = 0;
+    int logged = 0; // answers of the log the fit used
+    double stabilityTerm = 0, meanLogStability = 0;
+    // The learner's log-odds of recall at the model's `x` and stability, bands aside.
+    double Line(double x, double stability) const;
+    double Corrected(double modelRecall, double stability) const;
+    // The standard deviation of the corrected log-odds at the model's log-odds `x`, with the error
+    // no fit of the learner removes.
+    double Spread(double x) const;
 };
-TLearnerCalibration Calibrate(const TPaperLayout& layout, const std::vector<TMemoryState>& states);
+// `log`: the learner's most recent later answers to the layout's questions, oldest first.
+TLearnerCalibration Calibrate(const TPaperLayout& layout, const std::vector<TMemoryState>& states,
+                              const std::vector<TRecallRecord>& log);
 // The learner's recall now, the model's corrected by the calibration (and `offset` more, in log-odds).
 double CalibratedRecall(const TMemoryState& s, qint64 now, const TLearnerCalibration& c, double offset = 0);
 // The chance of a right answer now (guessing included).
@@ -88,8 +107,8 @@ struct TPassForecast {
     int practiceNeeded = 0;                // answers, estimated; 0 when ready; -1 beyond what the bank gives
 };
 // `estimatePractice` false leaves practiceNeeded at 0 (it costs a dozen passes over the bank).
-TPassForecast ForecastPass(const TPaperLayout& layout, const std::vector<TMemoryState>& states, qint64 now,
-                           bool estimatePractice = true);
+TPassForecast ForecastPass(const TPaperLayout& layout, const std::vector<TMemoryState>& states,
+                           const std::vector<TRecallRecord>& log, qint64 now, bool estimatePractice = true);
 // The forecast for the learner: one line, or the reason there is none yet.
 QString PassForecastText(const TPassForecast& f);
 
@@ -102,7 +121,7 @@ struct TSmartSet {
     int fresh = 0;
     qint64 nextDue = 0;
 };
-TSmartSet SmartPracticeSet(const TPaperLayout& layout, const std::vector<TMemoryState>& states, qint64 now,
-                           int limit);
+TSmartSet SmartPracticeSet(const TPaperLayout& layout, const std::vector<TMemoryState>& states,
+                           const std::vector<TRecallRecord>& log, qint64 now, int limit);
 // "今天的复习已完成" with the next due time, in the learner's local time.
 QString NothingDueText(qint64 nextDue);

@@ -103,7 +103,8 @@ bool TPracticeSession::LoadSmartSet(qint64 now, int limit) {
             front_.Tell(kNothingToPractise, BoxIcon::Information);
             return false;
         }
-        set = SmartPracticeSet(layout, ReadMemoryStates(conn_, layout), now, limit);
+        set = SmartPracticeSet(layout, ReadMemoryStates(conn_, layout), ReadRecallLog(conn_, layout), now,
+                               limit);
         for (int& q : set.questions)
             q = layout.questions[static_cast<std::size_t>(q)].subID;
     } catch (const std::exception& e) {

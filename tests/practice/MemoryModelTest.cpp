@@ -133,7 +133,7 @@ TEST(PassForecast, SaysSoWithTooFewAnswersElseScoreChanceAndWhatHoldsItBack) {
     std::vector<TMemoryState> states(l.questions.size());
     for (int i = 0; i < 30; ++i)
         states[static_cast<std::size_t>(i)] = answered({{0, true}});
-    TPassForecast f = ForecastPass(l, states, kStart + kDay);
+    TPassForecast f = ForecastPass(l, states, {}, kStart + kDay);
     EXPECT_FALSE(f.enough);
     EXPECT_EQ(f.answers, 30);
     EXPECT_TRUE(PassForecastText(f).contains(QStringLiteral("答题还太少")));
@@ -141,7 +141,7 @@ TEST(PassForecast, SaysSoWithTooFewAnswersElseScoreChanceAndWhatHoldsItBack) {
     // Chapters 1 and 2 known and fresh, chapter 3 (single choice) never seen.
     for (std::size_t i = 0; i < 120; ++i)
         states[i] = answered({{0, true}, {2, true}});
-    f = ForecastPass(l, states, kStart + 3 * kDay);
+    f = ForecastPass(l, states, {}, kStart + 3 * kDay);
     ASSERT_TRUE(f.enough);
     ASSERT_EQ(f.behind.size(), 3u);
     EXPECT_EQ(f.behind[0].chapterID, 3);
@@ -157,7 +157,7 @@ TEST(PassForecast, SaysSoWithTooFewAnswersElseScoreChanceAndWhatHoldsItBack) {
     // Everything known the day after: ready.
     for (auto& s : states)
         s = answered({{0, true}, {2, true}, {6, true}});
-    f = ForecastPass(l, states, kStart + 7 * kDay);
+    f = ForecastPass(l, states, {}, kStart + 7 * kDay);
     EXPECT_GT(f.passChance, 0.9);
     EXPECT_EQ(f.practiceNeeded, 0);
 }
@@ -173,12 +173,12 @@ TEST(SmartPractice, DueByPointsAtStakeThenNeverSeenThenWhatNoPaperDraws) {
     };
     all(0, 60, answered({{0, true}, {2, true}})); // all fresh at day 2
     const qint64 now = kStart + 3 * kDay;
-    TSmartSet set = SmartPracticeSet(l, states, now, 50);
+    TSmartSet set = SmartPracticeSet(l, states, {}, now, 50);
     EXPECT_TRUE(set.questions.empty());
     // Due when the learner's recall reaches the target: not a minute before, then at once.
     EXPECT_GT(set.nextDue, now);
-    EXPECT_TRUE(SmartPracticeSet(l, states, set.nextDue - 60, 50).questions.empty());
-    EXPECT_EQ(SmartPracticeSet(l, states, set.nextDue + 60, 50).questions.size(), 50u);
+    EXPECT_TRUE(SmartPracticeSet(l, states, {}, set.nextDue - 60, 50).questions.empty());
+    EXPECT_EQ(SmartPracticeSet(l, states, {}, set.nextDue + 60, 50).questions.size(), 50u);
     EXPECT_TRUE(NothingDueText(set.nextDue).startsWith(QStringLiteral("今天的复习已完成")));
 
     const TMemoryState longAgo = answered({{-60, true}});
@@ -188,11 +188,11 @@ TEST(SmartPractice, DueByPointsAtStakeThenNeverSeenThenWhatNoPaperDraws) {
     states[6] = TMemoryState{};          // chapter 1, never seen
     states[26] = TMemoryState{};         // chapter 2, never seen
     states[7] = answered({{-12, true}}); // chapter 1, due, recall higher than 25's but more at stake
-    set = SmartPracticeSet(l, states, now, 50);
+    set = SmartPracticeSet(l, states, {}, now, 50);
     EXPECT_EQ(set.questions, (std::vector<int>{5, 7, 25, 6, 26, 45}));
     EXPECT_EQ(set.due, 4);
     EXPECT_EQ(set.fresh, 2);
-    EXPECT_EQ(SmartPracticeSet(l, states, now, 2).questions, (std::vector<int>{5, 7}));
+    EXPECT_EQ(SmartPracticeSet(l, states, {}, now, 2).questions, (std::vector<int>{5, 7}));
 }
 
 class MemoryTable : public BankFixture {
