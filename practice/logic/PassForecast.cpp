@@ -145,7 +145,7 @@ TLearnerCalibration Calibrate(const TPaperLayout& layout, const std::vector<TMem
     const double centre[3] = {0, 1, 0};
     double th[3] = {0, 1, 0};
     double info[3][3] = {};
-    for (int step = 0; step < 12; ++step) {
+    for (int step = 0; step < 30; ++step) {
         double grad[3];
         for (int u = 0; u < 3; ++u) {
             grad[u] = -prior[u] * (th[u] - centre[u]);
@@ -161,7 +161,13 @@ TLearnerCalibration Calibrate(const TPaperLayout& layout, const std::vector<TMem
                     info[u][v] += t.info * z[u] * z[v];
             }
         }
-        const std::array<double, 3> d = solve3(info, {grad[0], grad[1], grad[2]});
+        std::array<double, 3> d = solve3(info, {grad[0], grad[1], grad[2]});
+        // Steps of at most half a unit: a full step from far off can overshoot to where a guess
+        // explains every answer and nothing moves any more.
+        const double longest = std::max({std::abs(d[0]), std::abs(d[1]), std::abs(d[2])});
+        if (longest > 0.5)
+            for (double& v : d)
+                v *= 0.5 / longest;
         double moved = 0;
         for (int u = 0; u < 3; ++u) {
             th[u] += d[u];

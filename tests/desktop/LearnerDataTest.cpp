@@ -122,7 +122,10 @@ TEST_F(LearnerFolder, ANewShippedBankKeepsProgressMarksExclusionsAndOwnTables) {
                 QStringLiteral("insert into ExamRecord values('2026-12-20 20:15',92)")});
     exec(Db(), {CreateMemoryTableSql(),
                 QStringLiteral("insert into SubMemory(SubID, Difficulty, Stability, "
-                               "LastReview, Reviews) values(1002, 4.5, 12.25, 1798000000, 3)")});
+                               "LastReview, Reviews) values(1002, 4.5, 12.25, 1798000000, 3)"),
+                CreateMemoryLogTableSql(),
+                QStringLiteral("insert into MemoryLog(SubID, Answered, Recall, Guess, Known, Stability, "
+                               "Elapsed) values(1002, 1798000000, 0.75, 0.5, 1, 4.5, 2)")});
     const QByteArray before = readAll(Db());
 
     Ship({1001, 1003}); // 1002 dropped, 1003 new
@@ -144,6 +147,8 @@ TEST_F(LearnerFolder, ANewShippedBankKeepsProgressMarksExclusionsAndOwnTables) {
     // The memory of every question answered, a question the new bank dropped included.
     EXPECT_EQ(rows(Db(), QStringLiteral("select SubID, Stability, Reviews from SubMemory")),
               QStringList{QStringLiteral("1002|12.25|3")});
+    EXPECT_EQ(rows(Db(), QStringLiteral("select SubID, Recall, Known from MemoryLog")),
+              QStringList{QStringLiteral("1002|0.75|1")});
     EXPECT_EQ(readAll(mine + QStringLiteral("DriveDB.mdb.before-upgrade")), before);
     for (const QString& name :
          {QStringLiteral("DriveDB.mdb"), QStringLiteral("DriveDB.mdb.before-upgrade")}) {

@@ -119,7 +119,12 @@ void practise(const Learner& l) {
          QStringLiteral("insert into SubMemory(SubID,Difficulty,Stability,LastReview,Reviews) "
                         "values(1001,5.5,3.25,1796000000,4)"),
          QStringLiteral("insert into SubMemory(SubID,Difficulty,Stability,LastReview,Reviews) "
-                        "values(1003,4,1,1796000000,1)")});
+                        "values(1003,4,1,1796000000,1)"),
+         CreateMemoryLogTableSql(),
+         QStringLiteral("insert into MemoryLog(SubID,Answered,Recall,Guess,Known,Stability,Elapsed) "
+                        "values(1001,1796000000,0.8,0.5,0,3.25,4)"),
+         QStringLiteral("insert into MemoryLog(SubID,Answered,Recall,Guess,Known,Stability,Elapsed) "
+                        "values(1003,1796000000,0.9,0.25,1,1,2)")});
     writeAll(l.files.settings, "[URL]\r\nHeadURLID=3\r\n\r\n[DriverInfo]\r\nSubSubID=4\r\nSubCarTypeID=2\r\n"
                                "\r\n[Keyboard]\r\nA=65\r\nNext=39\r\n");
 }
@@ -142,7 +147,7 @@ TEST_F(Progress, TakenToAnotherLearnerWithANewerBankMatchedBySubID) {
     const TProgressOutcome restored = ImportProgress(file, two.files);
     ASSERT_TRUE(restored.ok) << restored.message.toStdString();
     EXPECT_EQ(restored.message, QStringLiteral("学习进度已恢复：错题 1 道，考试记录 1 次。"
-                                               "有 4 条记录所属的题目不在当前题库中，没有恢复。"));
+                                               "有 5 条记录所属的题目不在当前题库中，没有恢复。"));
 
     EXPECT_EQ(two.Rows(QStringLiteral("select SubID from Sub where WrongMark=1")), QStringList{"1001"});
     EXPECT_EQ(two.Rows(QStringLiteral("select * from LastOrderSub order by SubID")),
@@ -156,6 +161,9 @@ TEST_F(Progress, TakenToAnotherLearnerWithANewerBankMatchedBySubID) {
     EXPECT_EQ(two.Rows(QStringLiteral("select SubID, Difficulty, Stability, Reviews from SubMemory")),
               QStringList{"1001|5.5|3.25|4"})
         << "the memory of each question moves with it";
+    EXPECT_EQ(two.Rows(QStringLiteral("select SubID, Recall, Known from MemoryLog")),
+              QStringList{"1001|0.8|0"})
+        << "and its answers in the log";
     EXPECT_EQ(two.Rows(QStringLiteral("select count(*) from Sub")), QStringList{"3"})
         << "the bank is the new one";
     // Integers stay integers: the exam record's score compares as a number.
@@ -357,6 +365,8 @@ TEST_F(Progress, StartingAgainClearsOneBankOnly) {
     EXPECT_EQ(l.Rows(QStringLiteral("select SubID from LastOrderSub")), QStringList{"4002"});
     EXPECT_EQ(l.Rows(QStringLiteral("select ExamID from ExamRecord")), QStringList{"2"});
     EXPECT_EQ(l.Rows(QStringLiteral("select ExamID from ExamRecordChapter")), QStringList{"2"});
+    EXPECT_TRUE(l.Rows(QStringLiteral("select SubID from SubMemory")).isEmpty());
+    EXPECT_TRUE(l.Rows(QStringLiteral("select SubID from MemoryLog")).isEmpty());
     EXPECT_EQ(readAll(l.files.settings), settings);
 
     // A learner who never practised: nothing to clear, and no error.

@@ -162,6 +162,59 @@ TEST(PassForecast, SaysSoWithTooFewAnswersElseScoreChanceAndWhatHoldsItBack) {
     EXPECT_EQ(f.practiceNeeded, 0);
 }
 
+TEST(PassForecast, ADrawSpreadsLikeQuestionsTakenWithoutReplacement) {
+    // Variance of the right answers of k drawn of m: k p(1 - p) - k s2 (k - 1) / (m - 1).
+    const std::vector<double> chance = {0.2, 0.5, 0.6, 0.9, 0.95, 0.99, 0.3, 0.7};
+    for (int picks : {1, 3, 8}) {
+        TPaperLayout l = MakePaperLayout(bankOf({{1, 1, 8}}), {part(1, picks, 0, 0)}, {}, 1);
+        const std::vector<double> shares = DrawStrata(l, chance);
+        ASSERT_EQ(shares.size(), static_cast<std::size_t>(picks));
+        double mean = 0, s2 = 0, sum = 0, variance = 0;
+        for (double p : chance)
+            mean += p / 8;
+        for (double p : chance)
+            s2 += (p - mean) * (p - mean) / 8;
+        for (double q : shares) {
+            sum += q;
+            variance += q * (1 - q);
+        }
+        EXPECT_NEAR(sum, picks * mean, 1e-9) << picks;
+        EXPECT_NEAR(variance, picks * mean * (1 - mean) - picks * s2 * (picks - 1) / 7, 1e-9) << picks;
+    }
+}
+
+TEST(PassForecast, TheLearnersLogCorrectsTheModelWhereItReaches) {
+    const TPaperLayout l = MakePaperLayout(bankOf({{1, 1, 10}}), {part(1, 5, 0, 0)}, {}, 1);
+    const std::vector<TMemoryState> none(l.questions.size());
+    const TLearnerCalibration plain = Calibrate(l, none, {});
+    for (double r : {0.3, 0.9, 0.999})
+        EXPECT_NEAR(plain.Corrected(r, 2), r, 1e-9) << "no log: the model as it is";
+
+    // A learner who at the model's 90 % answers only half of single-choice questions right: knows a
+    // third, the rest guessed.
+    std::vector<TRecallRecord> log;
+    for (int i = 0; i < 600; ++i)
+        log.push_back({0.88 + 0.04 * (i % 3) / 2, 0.25, i % 2 == 0, 2, 1});
+    const TLearnerCalibration c = Calibrate(l, none, log);
+    EXPECT_NEAR(c.Corrected(0.9, 2), 1.0 / 3, 0.05);
+    EXPECT_LT(c.Spread(std::log(9.0)), 0.5);
+    // Beyond the log's recall the model's own slope: still lower, never upside down.
+    EXPECT_LT(c.Corrected(0.999, 2), 0.999);
+    EXPECT_GT(c.Corrected(0.999, 2), c.Corrected(0.95, 2));
+    // A few answers move it less.
+    log.resize(6);
+    EXPECT_GT(Calibrate(l, none, log).Corrected(0.9, 2), c.Corrected(0.9, 2) + 0.2);
+
+    // Answers in the same sitting are not logged: they say nothing of forgetting.
+    const TMemoryState once = answered({{0, true}});
+    EXPECT_FALSE(RecallRecordOf(TMemoryState{}, true, kStart, 0.5));
+    EXPECT_FALSE(RecallRecordOf(once, false, kStart + 600, 0.5));
+    const auto later = RecallRecordOf(once, true, kStart + 3 * kDay, 0.5);
+    ASSERT_TRUE(later);
+    EXPECT_DOUBLE_EQ(later->recall, Retrievability(once, kStart + 3 * kDay));
+    EXPECT_DOUBLE_EQ(later->elapsed, 3);
+}
+
 TEST(SmartPractice, DueByPointsAtStakeThenNeverSeenThenWhatNoPaperDraws) {
     // Chapter 1: 10 of 20 on a paper (0.5 a question); chapter 2: 2 of 20 (0.1); chapter 3: none.
     const TPaperLayout l = MakePaperLayout(bankOf({{1, 1, 20}, {2, 1, 20}, {3, 1, 20}}),
@@ -230,6 +283,30 @@ TEST_F(MemoryTable, EveryAnswerMovesItsQuestionsMemoryInTheAnswersTransaction) {
     EXPECT_FALSE(state(102).firstKnown);
     EXPECT_TRUE(state(103).firstKnown);
     EXPECT_EQ(ReadSubRecord(c, 103), TSubRecord{});
+}
+
+TEST_F(MemoryTable, LaterAnswersGoIntoTheLogTheMostRecentKept) {
+    TLocalConnection& c = dm->adocLocal;
+    const TPaperLayout layout = ReadPaperLayout(c, TBankScope{1, 1, 3});
+    ASSERT_TRUE(RecordAnswer(c, 100, true, TAnswerPlace::Practice, when, {}));
+    EXPECT_TRUE(ReadRecallLog(c, layout).empty()) << "a first answer foresees nothing";
+    ASSERT_TRUE(RecordAnswer(c, 100, false, TAnswerPlace::Practice, when.addDays(2), {}));
+    const std::vector<TRecallRecord> log = ReadRecallLog(c, layout);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], *RecallRecordOf(NextMemoryState({}, true, when.toSecsSinceEpoch(), 0.5), false,
+                                      when.addDays(2).toSecsSinceEpoch(), 0.5));
+
+    TLocalQuery q;
+    q.SQL = QStringLiteral("begin");
+    q.ExecSQL(c);
+    for (int k = 0; k < kMemoryLogKept + 5; ++k)
+        WriteMemoryAnswer(c, 101 + k % 3, k % 4 != 0, when.addDays(3 + k).toSecsSinceEpoch());
+    q.SQL = QStringLiteral("commit");
+    q.ExecSQL(c);
+    q.SQL = QStringLiteral("select count(*), min(Seq) from MemoryLog");
+    q.Open(c);
+    EXPECT_EQ(q.FieldAt(0).AsInteger(), kMemoryLogKept);
+    EXPECT_GT(q.FieldAt(1).AsInteger(), 1) << "the oldest went first";
 }
 
 // A front end that keeps the set's question IDs and what it was told.
