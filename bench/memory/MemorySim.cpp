@@ -135,6 +135,8 @@ struct TSimulation {
     TBin regimeBins[3][10]; // the same, per regime
     double brierSum = 0;
     long brierPapers = 0;
+    double regimeBrier[3] = {};
+    long regimePapers[3] = {};
     static constexpr int kPapersPerCheckpoint = 10;
     static constexpr int kMaxSessions = 400;
     static constexpr int kSessionsAfterPass = 10;
@@ -193,6 +195,8 @@ struct TSimulation {
                     rb.passed += pass;
                     brierSum += (f.passChance - pass) * (f.passChance - pass);
                     ++brierPapers;
+                    regimeBrier[static_cast<int>(regime)] += (f.passChance - pass) * (f.passChance - pass);
+                    ++regimePapers[static_cast<int>(regime)];
                 }
             }
             if (out.answersToPass < 0 && RealPass(real, t) >= 0.9) out.answersToPass = answers;
@@ -367,19 +371,26 @@ int main(int argc, char** argv) {
     }
     std::printf("  largest difference %.1f points; Brier score %.4f over %ld papers\n", worst,
                 sim.brierPapers ? sim.brierSum / sim.brierPapers : 0.0, sim.brierPapers);
-    std::printf("  by regime, predicted - real per decile (points; - where fewer than 100 checkpoints):\n");
+    std::printf("  by regime, predicted - real per decile (points; - where fewer than 100 checkpoints), "
+                "Brier score:\n");
+    // A learner keeps to one regime: the target holds for each.
+    double worstOfRegimes = 0;
     for (int r = 0; r < 3; ++r) {
         std::printf("  %-24s", RegimeName(regimes[r]));
         for (const TBin& b : sim.regimeBins[r]) {
-            if (b.checkpoints < 100)
+            if (b.checkpoints < 100) {
                 std::printf("      -");
-            else
-                std::printf(" %+6.1f", 100 * b.predicted / b.checkpoints - 100.0 * b.passed / b.papers);
+                continue;
+            }
+            const double off = 100 * b.predicted / b.checkpoints - 100.0 * b.passed / b.papers;
+            worstOfRegimes = std::max(worstOfRegimes, std::abs(off));
+            std::printf(" %+6.1f", off);
         }
-        std::printf("\n");
+        std::printf("   %.4f\n", sim.regimePapers[r] ? sim.regimeBrier[r] / sim.regimePapers[r] : 0.0);
     }
-    const bool ok = seqMedian > 0 && smartMedian <= 0.7 * seqMedian && worst <= 5;
-    std::printf("\ntargets (smart at least 30 %% fewer answers, every decile within 5 points): %s\n",
-                ok ? "met" : "NOT met");
+    const bool ok = seqMedian > 0 && smartMedian <= 0.7 * seqMedian && worst <= 5 && worstOfRegimes <= 5;
+    std::printf("\ntargets (smart at least 30 %% fewer answers, every decile within 5 points, pooled and per "
+                "regime; largest per regime %.1f): %s\n",
+                worstOfRegimes, ok ? "met" : "NOT met");
     return 0;
 }
