@@ -5,6 +5,7 @@
 #include "LocalDatabase.h"
 #include "PracticeSql.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -26,8 +27,12 @@ void exec(TLocalConnection& conn, const QString& sql) {
 
 constexpr const char* kColumns = "SubID, Difficulty, Stability, LastReview, Reviews, Lapses, FirstKnown, "
                                  "ForeseenSum, LaterReviews, LaterKnown";
+// What the forecast and the smart practice read of every question: the state without the running
+// sums of foreseen answers, which the answer log has taken over from.
+constexpr const char* kForecastColumns =
+    "SubID, Difficulty, Stability, LastReview, Reviews, Lapses, FirstKnown";
 
-// The columns of kColumns by position, read without a lookup per row.
+// The columns of kColumns by position, read without a lookup per row; those not selected stay 0.
 struct TMemoryColumns {
     explicit TMemoryColumns(const TLocalQuery& q) {
         const char* names[] = {"SubID",  "Difficulty", "Stability",   "LastReview",   "Reviews",
@@ -43,9 +48,9 @@ struct TMemoryColumns {
         s.reviews = q.FieldAt(at[4]).AsInteger();
         s.lapses = q.FieldAt(at[5]).AsInteger();
         s.firstKnown = q.FieldAt(at[6]).AsInteger() != 0;
-        s.foreseenSum = q.FieldAt(at[7]).AsFloat();
-        s.laterReviews = q.FieldAt(at[8]).AsInteger();
-        s.laterKnown = q.FieldAt(at[9]).AsInteger();
+        if (at[7] >= 0) s.foreseenSum = q.FieldAt(at[7]).AsFloat();
+        if (at[8] >= 0) s.laterReviews = q.FieldAt(at[8]).AsInteger();
+        if (at[9] >= 0) s.laterKnown = q.FieldAt(at[9]).AsInteger();
         // A row that cannot be a state (edited by hand, cut short) counts as never answered.
         if (s.reviews < 0 || !(s.stability > 0) || s.difficulty < 1 || s.difficulty > 10) return {};
         return s;
@@ -155,7 +160,7 @@ std::vector<TMemoryState> ReadMemoryStates(TLocalConnection& conn, const TPaperL
     for (std::size_t i = 0; i < layout.questions.size(); ++i)
         at.emplace(layout.questions[i].subID, i);
     TLocalQuery q;
-    q.SQL = QStringLiteral("select ") + QLatin1String(kColumns) + QStringLiteral(" from SubMemory");
+    q.SQL = QStringLiteral("select ") + QLatin1String(kForecastColumns) + QStringLiteral(" from SubMemory");
     q.Open(conn);
     const TMemoryColumns cols(q);
     for (; !q.Eof(); q.Next()) {
@@ -173,8 +178,11 @@ std::vector<TRecallRecord> ReadRecallLog(TLocalConnection& conn, const TPaperLay
     for (const TLayoutQuestion& q : layout.questions)
         ids.insert(q.subID);
     TLocalQuery q;
+    // The newest first, no more than the log keeps (a restored file may hold more until the next answer).
     q.SQL =
-        QStringLiteral("select SubID, Recall, Guess, Known, Stability, Elapsed from MemoryLog order by Seq");
+        QStringLiteral("select SubID, Recall, Guess, Known, Stability, Elapsed from MemoryLog order by Seq "
+                       "desc limit ") +
+        n(kMemoryLogKept);
     q.Open(conn);
     for (; !q.Eof(); q.Next()) {
         if (!ids.contains(q.FieldAt(0).AsInteger())) continue;
@@ -185,6 +193,7 @@ std::vector<TRecallRecord> ReadRecallLog(TLocalConnection& conn, const TPaperLay
             r.elapsed >= 0)
             log.push_back(r);
     }
+    std::reverse(log.begin(), log.end());
     return log;
 }
 

@@ -307,6 +307,10 @@ TEST_F(MemoryTable, LaterAnswersGoIntoTheLogTheMostRecentKept) {
     q.Open(c);
     EXPECT_EQ(q.FieldAt(0).AsInteger(), kMemoryLogKept);
     EXPECT_GT(q.FieldAt(1).AsInteger(), 1) << "the oldest went first";
+    const std::vector<TRecallRecord> kept = ReadRecallLog(c, layout);
+    ASSERT_EQ(kept.size(), static_cast<std::size_t>(kMemoryLogKept));
+    EXPECT_FALSE(kept.back().known) << "oldest first, the last answer last";
+    EXPECT_TRUE(kept[kept.size() - 2].known);
 }
 
 // A front end that keeps the set's question IDs and what it was told.
