@@ -279,22 +279,41 @@ double PassChanceOfDraws(const TPaperLayout& layout, const std::vector<double>& 
     return PassChanceOfSlots(drawn, layout.points);
 }
 
+TDrawOrder SortedDraws(const TPaperLayout& layout, const std::vector<double>& chance) {
+    TDrawOrder order;
+    order.reserve(layout.groups.size());
+    for (const TPaperGroup& g : layout.groups) {
+        std::vector<int> q = g.questions;
+        std::stable_sort(q.begin(), q.end(), [&](int a, int b) {
+            return chance[static_cast<std::size_t>(a)] < chance[static_cast<std::size_t>(b)];
+        });
+        order.push_back(std::move(q));
+    }
+    return order;
+}
+
 std::vector<double> DrawStrata(const TPaperLayout& layout, const std::vector<double>& chance) {
+    return DrawStrata(layout, chance, SortedDraws(layout, chance));
+}
+
+std::vector<double> DrawStrata(const TPaperLayout& layout, const std::vector<double>& chance,
+                               const TDrawOrder& order) {
     std::vector<double> drawn;
     drawn.reserve(static_cast<std::size_t>(layout.PickCount()));
     std::vector<double> p;
-    for (const TPaperGroup& g : layout.groups) {
+    for (std::size_t gi = 0; gi < layout.groups.size() && gi < order.size(); ++gi) {
+        const TPaperGroup& g = layout.groups[gi];
         p.clear();
-        for (int q : g.questions)
+        for (int q : order[gi])
             p.push_back(chance[static_cast<std::size_t>(q)]);
-        std::sort(p.begin(), p.end());
+        if (p.empty()) continue;
         const double m = static_cast<double>(p.size());
         const double mean = std::accumulate(p.begin(), p.end(), 0.0) / m;
         double spread = 0;
         for (double x : p)
             spread += (x - mean) * (x - mean);
         spread /= m;
-        // Equal shares of the sorted chances, one per question drawn.
+        // Equal shares of the ordered chances, one per question drawn.
         const std::size_t first = drawn.size();
         double between = 0;
         for (int k = 0; k < g.picks; ++k) {
@@ -400,13 +419,16 @@ TPassForecast ForecastPass(const TPaperLayout& layout, const std::vector<TMemory
                               0.0199532420590459};
     f.passChance = 0;
     std::vector<double> varied(count);
+    // The order of the learner's best estimate serves for the varied chances too: an offset moves
+    // them nearly alike, and the shares' variance is matched to the draw's whatever the order.
+    const TDrawOrder order = SortedDraws(layout, chance);
     for (int k = 0; k < 5; ++k) {
         for (std::size_t i = 0; i < count; ++i)
             varied[i] = k == 0 ? chance[i]
                                : guess[i] + (1 - guess[i]) *
                                                 logistic(known[i] + std::sqrt(2.0) * spread[i] * nodes[k]);
-        f.passChance +=
-            weights[k] / std::sqrt(M_PI) * PassChanceOfSlots(DrawStrata(layout, varied), layout.points);
+        f.passChance += weights[k] / std::sqrt(M_PI) *
+                        PassChanceOfSlots(DrawStrata(layout, varied, order), layout.points);
     }
     f.passChance = std::clamp(f.passChance, 0.0, 1.0);
     std::map<int, double> lost;

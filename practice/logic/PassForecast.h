@@ -84,8 +84,15 @@ double PassChanceOfDraws(const TPaperLayout& layout, const std::vector<double>& 
 // The chances of every question (parallel to layout.questions) averaged per draw.
 std::vector<double> DrawMeans(const TPaperLayout& layout, const std::vector<double>& chance);
 // The chances of the questions of a paper, one per question drawn: each draw's chances sorted and
-// cut into as many equal shares as it draws questions, the mean of each share.
+// cut into as many equal shares as it draws questions, the mean of each share, drawn in towards the
+// draw's mean until their variance is that of the draw (k of m without replacement).
 std::vector<double> DrawStrata(const TPaperLayout& layout, const std::vector<double>& chance);
+// Each draw's questions ordered by chance, lowest first; DrawStrata with a given order uses it in
+// place of sorting (the shares' variance is still that of the draw).
+using TDrawOrder = std::vector<std::vector<int>>;
+TDrawOrder SortedDraws(const TPaperLayout& layout, const std::vector<double>& chance);
+std::vector<double> DrawStrata(const TPaperLayout& layout, const std::vector<double>& chance,
+                               const TDrawOrder& order);
 // The chance that a paper of questions with these chances scores at least the pass mark.
 double PassChanceOfSlots(const std::vector<double>& slotChance, int points);
 
