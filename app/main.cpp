@@ -8,6 +8,7 @@
 #include "ProgressCommand.h"
 #include "QtTranslations.h"
 #include "QuitRequest.h"
+#include "ScreenProbe.h"
 #include "SingleInstance.h"
 #include "SqliteLibrary.h"
 #include "StartupBoxes.h"
@@ -121,6 +122,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<TdmMain> dm;
     // Read once here, before two threads ask for them.
     Deployment();
+    // The window's scale, while no other thread reads the environment (app/ScreenProbe.h).
+    screenfit::FitWindowToScreen();
     // The font configuration is read on a thread of its own while the application object connects
     // to the desktop: the window's first text would otherwise wait for it.
     std::thread fontConfiguration([] {
@@ -168,6 +171,7 @@ int main(int argc, char** argv) {
     desktopBus.join();
     frmMain->SetStartupPictures(std::move(headPicture), std::move(homePicture));
     startupBoxes.WaitForOpen();
+    screenfit::HandOnOwnScale();
     ClearMessageBoxSeam();
     InstallBoxReporter();
     if (!brokenLibrary.isEmpty()) {

@@ -9,6 +9,7 @@
 #include "MessageBox.h"
 #include "Panel.h"
 #include "PictureBox.h"
+#include "ScreenProbe.h"
 #include "Settings.h"
 #include "WindowIcon.h"
 #include "uMediaJpeg.h"
@@ -30,6 +31,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtMath>
 #include <iterator>
 
 namespace {
@@ -344,8 +346,20 @@ void TfrmMain::BuildLayout() {
     tsShowImage->installEventFilter(inset);
     tsSelectCarType = makePage(pcMain, "tsSelectCarType", QStringLiteral("题库选择"));
 
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        // Centred, unless the window manager's frame would then leave the available area: a
+        // window scaled to fit has no room to spare.
+        const QRect area = s->availableGeometry();
+        screenfit::TFrame frame;
+        if (const std::optional<screenfit::TFrame> seen = screenfit::StartupFrame()) {
+            const qreal ratio = s->devicePixelRatio();
+            auto logical = [ratio](int px) { return qCeil(px / ratio); };
+            frame = {logical(seen->left), logical(seen->right), logical(seen->top), logical(seen->bottom)};
+        }
+        const screenfit::TPoint at = screenfit::FramePlace({area.x(), area.y(), area.width(), area.height()},
+                                                           {width(), height()}, frame);
+        move(at.x, at.y);
+    }
 }
 
 void TfrmMain::FormCreate() {
