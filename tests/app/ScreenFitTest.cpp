@@ -2,8 +2,8 @@
 // from the X server's resources and the environment to know the ratio Qt would use.
 #include "ScreenFit.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 
@@ -79,7 +79,8 @@ TEST(ScreenFit, XftDpiFromTheResources) {
         {"Xcursor.size:\t24\n", 0},
         {"", 0},
     };
-    for (const auto& [text, dpi] : cases) EXPECT_EQ(XftDpi(text), dpi) << text;
+    for (const auto& [text, dpi] : cases)
+        EXPECT_EQ(XftDpi(text), dpi) << text;
 }
 
 TEST(ScreenFit, TheScaleQtDerivesFromTheEnvironment) {
