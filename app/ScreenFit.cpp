@@ -44,10 +44,12 @@ int XftDpi(std::string_view resources) {
         resources = end == std::string_view::npos ? std::string_view() : resources.substr(end + 1);
         if (!line.starts_with(kName)) continue;
         line.remove_prefix(kName.size());
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
         if (line.empty() || line.front() != ':') continue;
         line.remove_prefix(1);
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
         while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
             line.remove_suffix(1);
         if (line.empty() || line.size() > 5) {
@@ -74,7 +76,8 @@ std::optional<TQtScale> QtScale(const TGetEnv& env, int xftDpi) {
         const char* v = env(name);
         return v && *v;
     };
-    if (set("QT_SCREEN_SCALE_FACTORS") || set("QT_USE_PHYSICAL_DPI") || set("QT_FONT_DPI")) return std::nullopt;
+    if (set("QT_SCREEN_SCALE_FACTORS") || set("QT_USE_PHYSICAL_DPI") || set("QT_FONT_DPI"))
+        return std::nullopt;
     if (const char* policy = env("QT_SCALE_FACTOR_ROUNDING_POLICY");
         policy && *policy && std::strcmp(policy, "PassThrough") != 0)
         return std::nullopt;
@@ -98,9 +101,8 @@ TFrame TypicalFrame(int xftDpi) {
 
 TPoint FramePlace(TRect available, TSize window, TFrame frame) {
     // As the window was always placed: the area's centre pixel less half the window.
-    const TPoint centred{
-        static_cast<int>((2L * available.x + available.width - 1) / 2 - window.width / 2),
-        static_cast<int>((2L * available.y + available.height - 1) / 2 - window.height / 2)};
+    const TPoint centred{static_cast<int>((2L * available.x + available.width - 1) / 2 - window.width / 2),
+                         static_cast<int>((2L * available.y + available.height - 1) / 2 - window.height / 2)};
     const int frameW = window.width + frame.left + frame.right;
     const int frameH = window.height + frame.top + frame.bottom;
     const bool inside = centred.x >= available.x && centred.y >= available.y &&

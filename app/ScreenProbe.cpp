@@ -15,6 +15,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::optional<TFrame> gStartupFrame;
+// Kept until the application object has its own connection: a server whose last client leaves
+// resets (xvfb-run's, a bare one), and would refuse Qt for a moment.
+std::unique_ptr<TXScreen> gConnection;
 // QT_SCALE_FACTOR as the program found it, to hand on unchanged to the programs it starts.
 std::optional<std::string> gOwnScale;
 bool gScaleSet = false;
@@ -46,7 +49,8 @@ struct TXScreen::TState {
         }
     }
     template <class Reply>
-    std::unique_ptr<Reply, decltype(&std::free)> WaitFor(unsigned sequence, Clock::time_point deadline) const {
+    std::unique_ptr<Reply, decltype(&std::free)> WaitFor(unsigned sequence,
+                                                         Clock::time_point deadline) const {
         return {static_cast<Reply*>(Wait(sequence, deadline)), &std::free};
     }
     unsigned Intern(const char* name) const {
@@ -66,7 +70,8 @@ TXScreen::TXScreen() : s_(std::make_unique<TState>()) {
     s_->c = xcb_connect(nullptr, &number);
     if (xcb_connection_has_error(s_->c)) return;
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(s_->c));
-    for (; it.rem && number > 0; --number) xcb_screen_next(&it);
+    for (; it.rem && number > 0; --number)
+        xcb_screen_next(&it);
     if (!it.rem) return;
     s_->root = it.data->root;
     s_->visual = it.data->root_visual;
@@ -77,7 +82,9 @@ TXScreen::~TXScreen() {
     if (s_->c) xcb_disconnect(s_->c);
 }
 
-bool TXScreen::Connected() const { return s_->c && !xcb_connection_has_error(s_->c) && s_->root; }
+bool TXScreen::Connected() const {
+    return s_->c && !xcb_connection_has_error(s_->c) && s_->root;
+}
 
 std::optional<TScreenReading> TXScreen::Read(std::chrono::milliseconds bound) {
     if (!Connected()) return std::nullopt;
@@ -102,8 +109,9 @@ std::optional<TScreenReading> TXScreen::Read(std::chrono::milliseconds bound) {
     TScreenReading reading;
     reading.screen = s.size;
     if (resourceReply && resourceReply->format == 8)
-        reading.xftDpi = XftDpi(std::string_view(static_cast<const char*>(xcb_get_property_value(resourceReply.get())),
-                                                 static_cast<size_t>(xcb_get_property_value_length(resourceReply.get()))));
+        reading.xftDpi =
+            XftDpi(std::string_view(static_cast<const char*>(xcb_get_property_value(resourceReply.get())),
+                                    static_cast<size_t>(xcb_get_property_value_length(resourceReply.get()))));
     // An atom no client has made yet means no window manager set that property.
     const unsigned none = 0;
     const unsigned areas = workArea ? s.Property(s.root, workArea, XCB_ATOM_CARDINAL, 4 * 64) : none;
@@ -125,8 +133,8 @@ std::optional<TScreenReading> TXScreen::Read(std::chrono::milliseconds bound) {
                 if (index >= count) index = 0;
                 const uint32_t* a = v + 4 * index;
                 if (a[0] < 65536 && a[1] < 65536 && a[2] < 65536 && a[3] < 65536)
-                    reading.workArea = TRect{static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]),
-                                             static_cast<int>(a[3])};
+                    reading.workArea = TRect{static_cast<int>(a[0]), static_cast<int>(a[1]),
+                                             static_cast<int>(a[2]), static_cast<int>(a[3])};
             }
         }
     }
@@ -144,16 +152,16 @@ std::optional<TFrame> TXScreen::FrameExtents(std::chrono::milliseconds bound) {
     const auto deadline = Clock::now() + bound;
     const xcb_window_t window = xcb_generate_id(s.c);
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(s.c, XCB_COPY_FROM_PARENT, window, s.root, 0, 0, static_cast<uint16_t>(kWindowSize.width),
-                      static_cast<uint16_t>(kWindowSize.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, s.visual,
-                      XCB_CW_EVENT_MASK, &events);
+    xcb_create_window(s.c, XCB_COPY_FROM_PARENT, window, s.root, 0, 0,
+                      static_cast<uint16_t>(kWindowSize.width), static_cast<uint16_t>(kWindowSize.height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, s.visual, XCB_CW_EVENT_MASK, &events);
     // A window of fixed size, as the main window is: window managers give it no resize handles.
     uint32_t hints[18] = {};
     hints[0] = 16 | 32; // PMinSize | PMaxSize
     hints[5] = hints[7] = static_cast<uint32_t>(kWindowSize.width);
     hints[6] = hints[8] = static_cast<uint32_t>(kWindowSize.height);
-    xcb_change_property(s.c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18,
-                        hints);
+    xcb_change_property(s.c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS,
+                        32, 18, hints);
     xcb_client_message_event_t ask{};
     ask.response_type = XCB_CLIENT_MESSAGE;
     ask.format = 32;
@@ -205,7 +213,8 @@ void FitWindowToScreen() {
     if (const char* display = std::getenv("DISPLAY"); !display || !*display) return;
     const TGetEnv env = [](const char* name) -> const char* { return std::getenv(name); };
     if (!QtScale(env, 0)) return;
-    TXScreen x;
+    gConnection = std::make_unique<TXScreen>();
+    TXScreen& x = *gConnection;
     if (!x.Connected()) return;
     const std::optional<TScreenReading> reading = x.Read(250ms);
     if (!reading) return;
@@ -228,6 +237,7 @@ void FitWindowToScreen() {
 }
 
 void HandOnOwnScale() {
+    gConnection.reset();
     if (!gScaleSet) return;
     gScaleSet = false;
     if (gOwnScale)
@@ -236,6 +246,8 @@ void HandOnOwnScale() {
         unsetenv("QT_SCALE_FACTOR");
 }
 
-std::optional<TFrame> StartupFrame() { return gStartupFrame; }
+std::optional<TFrame> StartupFrame() {
+    return gStartupFrame;
+}
 
 } // namespace screenfit

@@ -43,9 +43,9 @@ private:
 // platform Qt will pick), never where the environment fixes the scale per screen. Must run before
 // any other thread reads the environment.
 void FitWindowToScreen();
-// Once the application object exists: QT_SCALE_FACTOR back as it was, so that the programs the
-// program starts (the browser, the web engine's) are not scaled down. Changes the environment only
-// in place, never growing it, as other threads may read it.
+// Once the application object exists: ends the look's connection, and puts QT_SCALE_FACTOR back
+// as it was, so that the programs the program starts (the browser, the web engine's) are not
+// scaled. Changes the environment only in place, never growing it, as other threads may read it.
 void HandOnOwnScale();
 
 // The frame the window manager draws (screen pixels) as learnt by FitWindowToScreen; none when it

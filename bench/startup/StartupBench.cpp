@@ -8,6 +8,7 @@
 //   taskset -c 0,1 xvfb-run -a ... build/bench/bench_startup                 (two cores)
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_startup
 #include "Deployment.h"
+#include "ScreenProbe.h"
 #include "TestBank.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,9 @@ long long nowNs() {
 }
 
 struct Setup {
+    // A desktop's X server always has clients (window manager, panel); xvfb-run's would otherwise
+    // reset whenever a run's program leaves, and the next program's first connection would wait.
+    screenfit::TXScreen desktopClient;
     QTemporaryDir dir;
     QString karvello;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
