@@ -24,14 +24,20 @@ double FittingRatio(TSize available, TFrame frame, double ratio, TSize window) {
     return std::max(fit, std::min(ratio, kSmallestRatio));
 }
 
-TSize AvailableArea(TSize screen, std::optional<TRect> workArea) {
-    if (!workArea) return screen;
+TRect AvailableArea(TSize screen, std::optional<TRect> workArea) {
+    const TRect whole{0, 0, screen.width, screen.height};
+    if (!workArea) return whole;
     const int left = std::max(0, workArea->x), top = std::max(0, workArea->y);
     const long right = std::min<long>(screen.width, long{workArea->x} + workArea->width);
     const long bottom = std::min<long>(screen.height, long{workArea->y} + workArea->height);
     // A work area that leaves nothing is the window manager's mistake, not a screen to fit.
-    if (right - left <= 0 || bottom - top <= 0) return screen;
-    return {static_cast<int>(right - left), static_cast<int>(bottom - top)};
+    if (right - left <= 0 || bottom - top <= 0) return whole;
+    return {left, top, static_cast<int>(right - left), static_cast<int>(bottom - top)};
+}
+
+TSize ScreenSize(double ratio, TSize window) {
+    return {static_cast<int>(std::ceil(window.width * ratio - 1e-9)),
+            static_cast<int>(std::ceil(window.height * ratio - 1e-9))};
 }
 
 int XftDpi(std::string_view resources) {
@@ -99,16 +105,27 @@ TFrame TypicalFrame(int xftDpi) {
     return {px(4), px(4), px(32), px(6)};
 }
 
+namespace {
+
+// As the window was always placed: the area's centre pixel less half the window.
+TPoint Centred(TRect available, TSize window) {
+    return {static_cast<int>((2L * available.x + available.width - 1) / 2 - window.width / 2),
+            static_cast<int>((2L * available.y + available.height - 1) / 2 - window.height / 2)};
+}
+
+} // namespace
+
+bool CentredInside(TRect available, TSize window, TFrame frame) {
+    const TPoint centred = Centred(available, window);
+    return centred.x >= available.x && centred.y >= available.y &&
+           centred.x + window.width + frame.left + frame.right <= available.x + available.width &&
+           centred.y + window.height + frame.top + frame.bottom <= available.y + available.height;
+}
+
 TPoint FramePlace(TRect available, TSize window, TFrame frame) {
-    // As the window was always placed: the area's centre pixel less half the window.
-    const TPoint centred{static_cast<int>((2L * available.x + available.width - 1) / 2 - window.width / 2),
-                         static_cast<int>((2L * available.y + available.height - 1) / 2 - window.height / 2)};
+    if (CentredInside(available, window, frame)) return Centred(available, window);
     const int frameW = window.width + frame.left + frame.right;
     const int frameH = window.height + frame.top + frame.bottom;
-    const bool inside = centred.x >= available.x && centred.y >= available.y &&
-                        centred.x + frameW <= available.x + available.width &&
-                        centred.y + frameH <= available.y + available.height;
-    if (inside) return centred;
     return {std::max(available.x, available.x + (available.width - frameW) / 2),
             std::max(available.y, available.y + (available.height - frameH) / 2)};
 }

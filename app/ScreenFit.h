@@ -32,7 +32,10 @@ inline constexpr double kSmallestRatio = 1.0;
 double FittingRatio(TSize available, TFrame frame, double ratio, TSize window = kWindowSize);
 
 // The available area: the work area clipped to the screen, or the whole screen without one.
-TSize AvailableArea(TSize screen, std::optional<TRect> workArea);
+TRect AvailableArea(TSize screen, std::optional<TRect> workArea);
+
+// The window's size in screen pixels at `ratio`.
+TSize ScreenSize(double ratio, TSize window = kWindowSize);
 
 // Xft.dpi from the text of the root window's RESOURCE_MANAGER property; 0 when it is not there or
 // is not a whole number from 1 to 10000 (Qt then keeps 96 too).
@@ -61,5 +64,7 @@ struct TPoint {
     bool operator==(const TPoint&) const = default;
 };
 TPoint FramePlace(TRect available, TSize window, TFrame frame);
+// Whether the window centred as before is inside `available`, frame included.
+bool CentredInside(TRect available, TSize window, TFrame frame);
 
 } // namespace screenfit

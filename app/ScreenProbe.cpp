@@ -219,15 +219,19 @@ void FitWindowToScreen() {
     const std::optional<TScreenReading> reading = x.Read(250ms);
     if (!reading) return;
     const std::optional<TQtScale> scale = QtScale(env, reading->xftDpi);
-    const TSize available = AvailableArea(reading->screen, reading->workArea);
-    TFrame frame = reading->windowManager ? TypicalFrame(reading->xftDpi) : TFrame{};
-    gStartupFrame = frame;
+    const TRect area = AvailableArea(reading->screen, reading->workArea);
+    const TSize room{area.width, area.height};
     const double ratio = scale->Ratio();
-    if (FittingRatio(available, frame, ratio) == ratio) return;
-    // Only a window that may not fit asks the window manager for its real frame.
-    if (reading->windowManager)
-        if (const std::optional<TFrame> told = x.FrameExtents(150ms)) gStartupFrame = frame = *told;
-    const double fit = FittingRatio(available, frame, ratio);
+    TFrame frame;
+    if (reading->windowManager) {
+        // Where even a generous frame leaves the window fitting where it always was, nothing is
+        // changed; only a screen where it may not asks the window manager for its real frame.
+        frame = TypicalFrame(reading->xftDpi);
+        if (CentredInside(area, ScreenSize(ratio), frame)) return;
+        if (const std::optional<TFrame> told = x.FrameExtents(150ms)) frame = *told;
+    }
+    gStartupFrame = frame;
+    const double fit = FittingRatio(room, frame, ratio);
     if (fit == ratio) return;
     if (const char* own = std::getenv("QT_SCALE_FACTOR")) gOwnScale = own;
     char text[32];

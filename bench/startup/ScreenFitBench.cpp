@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 // disconnect, and the next connection waits for that.
 void KeepTheServer(benchmark::State& state) {
     static screenfit::TXScreen other;
-    if (!other.Connected()) state.SkipWithError("no X server");
+    if (!other.Connected() || !other.Read(250ms)) state.SkipWithError("no X server answered");
 }
 
 void BM_FitWindowToScreen(benchmark::State& state) {
@@ -27,7 +27,6 @@ void BM_FitWindowToScreen(benchmark::State& state) {
         screenfit::FitWindowToScreen();
         screenfit::HandOnOwnScale();
     }
-    if (!screenfit::StartupFrame()) state.SkipWithError("no X server answered");
 }
 BENCHMARK(BM_FitWindowToScreen)->Unit(benchmark::kMicrosecond);
 
@@ -35,7 +34,7 @@ void BM_AskTheFrame(benchmark::State& state) {
     KeepTheServer(state);
     for (auto _ : state) {
         screenfit::TXScreen x;
-        if (!x.Read(250ms)) state.SkipWithError("no X server answered");
+        (void)x.Read(250ms);
         benchmark::DoNotOptimize(x.FrameExtents(150ms));
     }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace screenfit;
 
@@ -53,15 +54,18 @@ TEST(ScreenFit, RatioAtWhichTheWindowAndItsFrameFit) {
 
 TEST(ScreenFit, AvailableAreaIsTheWorkAreaOnTheScreen) {
     const TSize screen{1366, 768};
-    EXPECT_EQ(AvailableArea(screen, std::nullopt).height, 768);
-    EXPECT_EQ(AvailableArea(screen, TRect{0, 0, 1366, 736}).height, 736);
+    auto area = [&screen](std::optional<TRect> work) {
+        const TRect r = AvailableArea(screen, work);
+        return std::vector<int>{r.x, r.y, r.width, r.height};
+    };
+    EXPECT_EQ(area(std::nullopt), (std::vector<int>{0, 0, 1366, 768}));
+    EXPECT_EQ(area(TRect{0, 0, 1366, 736}), (std::vector<int>{0, 0, 1366, 736}));
+    EXPECT_EQ(area(TRect{0, 32, 1366, 736}), (std::vector<int>{0, 32, 1366, 736}));
     // A work area spanning two monitors is cut to the root's size; one that leaves nothing is
     // not believed.
-    const TSize wide = AvailableArea(screen, TRect{0, 32, 3286, 1048});
-    EXPECT_EQ(wide.width, 1366);
-    EXPECT_EQ(wide.height, 736);
-    EXPECT_EQ(AvailableArea(screen, TRect{2000, 0, 100, 100}).width, 1366);
-    EXPECT_EQ(AvailableArea(screen, TRect{0, 0, 0, 0}).height, 768);
+    EXPECT_EQ(area(TRect{0, 32, 3286, 1048}), (std::vector<int>{0, 32, 1366, 736}));
+    EXPECT_EQ(area(TRect{2000, 0, 100, 100}), (std::vector<int>{0, 0, 1366, 768}));
+    EXPECT_EQ(area(TRect{0, 0, 0, 0}), (std::vector<int>{0, 0, 1366, 768}));
 }
 
 TEST(ScreenFit, XftDpiFromTheResources) {
@@ -125,6 +129,13 @@ TEST(ScreenFit, TheFrameKeepsItsTitleBarOnScreen) {
     EXPECT_EQ(FramePlace({0, 0, 1366, 768}, {1014, 732}, kOpenbox), (TPoint{175, 7}));
     EXPECT_EQ(FramePlace({0, 0, 1366, 736}, {1014, 732}, kOpenbox), (TPoint{175, 0}));
     EXPECT_EQ(FramePlace({0, 40, 1366, 728}, {1014, 732}, kOpenbox), (TPoint{175, 40}));
+    // Whether the start leaves everything as it was: the place as well as the size.
+    EXPECT_TRUE(CentredInside({0, 0, 1920, 1048}, ScreenSize(1.0), TypicalFrame(0)));
+    EXPECT_FALSE(CentredInside({0, 0, 1920, 1048}, ScreenSize(1.5), TypicalFrame(0)));
+    EXPECT_FALSE(CentredInside({0, 0, 1280, 770}, ScreenSize(1.0), TypicalFrame(0)));
+    // 1280 x 800: openbox's frame is inside, a generous guess is not (the start then asks).
+    EXPECT_TRUE(CentredInside({0, 0, 1280, 800}, ScreenSize(1.0), kOpenbox));
+    EXPECT_FALSE(CentredInside({0, 0, 1280, 800}, ScreenSize(1.0), TypicalFrame(0)));
 }
 
 TEST(ScreenFit, TypicalFrameGrowsWithTheTextSize) {

@@ -91,6 +91,7 @@ struct Screen {
     int panel;
     const char* scale; // QT_SCALE_FACTOR, or none
     int width, height; // the window's client size in screen pixels
+    bool asAlways;     // centred in the area, as it always was
 };
 
 } // namespace
@@ -103,10 +104,12 @@ TEST(ScreenFitWindow, TheWindowAndItsTitleBarAreOnScreen) {
     ASSERT_TRUE(prog.ok() && prog.addGoodDatabase());
     const Screen screens[] = {
         // Fits: the window as it always was, centred in the area.
-        {"1920 x 1080 with a panel", "1920x1080x24", 32, nullptr, 1014, 732},
-        {"1920 x 1080 with a panel at 150 %", "1920x1080x24", 32, "1.5", 1420, 1025},
-        {"1366 x 768 at 125 %", "1366x768x24", 0, "1.25", 1034, 747},
-        {"1366 x 768 at 200 %", "1366x768x24", 0, "2", 1034, 747},
+        {"1920 x 1080 with a panel", "1920x1080x24", 32, nullptr, 1014, 732, true},
+        // Fits unscaled, but centred its frame's bottom would be off the screen.
+        {"1366 x 768", "1366x768x24", 0, nullptr, 1014, 732, false},
+        {"1920 x 1080 with a panel at 150 %", "1920x1080x24", 32, "1.5", 1420, 1025, false},
+        {"1366 x 768 at 125 %", "1366x768x24", 0, "1.25", 1034, 747, false},
+        {"1366 x 768 at 200 %", "1366x768x24", 0, "2", 1034, 747, false},
     };
     for (const Screen& s : screens) {
         SCOPED_TRACE(s.name);
@@ -139,7 +142,7 @@ TEST(ScreenFitWindow, TheWindowAndItsTitleBarAreOnScreen) {
         EXPECT_GE(y - frame[2], area[1]) << "title bar off the screen";
         EXPECT_LE(x + s.width + frame[1], area[0] + area[2]);
         EXPECT_LE(y + s.height + frame[3], area[1] + area[3]) << "bottom under the panel or off the screen";
-        if (!s.scale) {
+        if (s.asAlways) {
             // The place it always had: the area's centre, frame outside.
             EXPECT_EQ(x - frame[0], (area[0] * 2 + area[2] - 1) / 2 - 507);
             EXPECT_EQ(y - frame[2], (area[1] * 2 + area[3] - 1) / 2 - 366);
