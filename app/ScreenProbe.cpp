@@ -219,6 +219,7 @@ void FitWindowToScreen() {
     const std::optional<TScreenReading> reading = x.Read(250ms);
     if (!reading) return;
     const std::optional<TQtScale> scale = QtScale(env, reading->xftDpi);
+    if (!scale) return;
     const TRect area = AvailableArea(reading->screen, reading->workArea);
     const TSize room{area.width, area.height};
     const double ratio = scale->Ratio();
