@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
-#include <string>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -18,9 +17,6 @@ std::optional<TFrame> gStartupFrame;
 // Kept until the application object has its own connection: a server whose last client leaves
 // resets (xvfb-run's, a bare one), and would refuse Qt for a moment.
 std::unique_ptr<TXScreen> gConnection;
-// QT_SCALE_FACTOR as the program found it, to hand on unchanged to the programs it starts.
-std::optional<std::string> gOwnScale;
-bool gScaleSet = false;
 
 } // namespace
 
@@ -234,21 +230,13 @@ void FitWindowToScreen() {
     gStartupFrame = frame;
     const double fit = FittingRatio(room, frame, ratio);
     if (fit == ratio) return;
-    if (const char* own = std::getenv("QT_SCALE_FACTOR")) gOwnScale = own;
     char text[32];
     std::snprintf(text, sizeof text, "%.6g", fit / scale->platform);
     setenv("QT_SCALE_FACTOR", text, 1);
-    gScaleSet = true;
 }
 
-void HandOnOwnScale() {
+void EndScreenLook() {
     gConnection.reset();
-    if (!gScaleSet) return;
-    gScaleSet = false;
-    if (gOwnScale)
-        setenv("QT_SCALE_FACTOR", gOwnScale->c_str(), 1);
-    else
-        unsetenv("QT_SCALE_FACTOR");
 }
 
 std::optional<TFrame> StartupFrame() {

@@ -43,10 +43,9 @@ private:
 // platform Qt will pick), never where the environment fixes the scale per screen. Must run before
 // any other thread reads the environment.
 void FitWindowToScreen();
-// Once the application object exists: ends the look's connection, and puts QT_SCALE_FACTOR back
-// as it was, so that the programs the program starts (the browser, the web engine's) are not
-// scaled. Changes the environment only in place, never growing it, as other threads may read it.
-void HandOnOwnScale();
+// Once the application object has its own connection: ends the look's. QT_SCALE_FACTOR stays as
+// set: the web helper lays its views into the window's panes and must draw at the window's scale.
+void EndScreenLook();
 
 // The frame the window manager draws (screen pixels) as learnt by FitWindowToScreen; none when it
 // did not look (not on X, or nothing answered).

@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     desktopBus.join();
     frmMain->SetStartupPictures(std::move(headPicture), std::move(homePicture));
     startupBoxes.WaitForOpen();
-    screenfit::HandOnOwnScale();
+    screenfit::EndScreenLook();
     ClearMessageBoxSeam();
     InstallBoxReporter();
     if (!brokenLibrary.isEmpty()) {

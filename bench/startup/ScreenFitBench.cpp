@@ -25,7 +25,7 @@ void BM_FitWindowToScreen(benchmark::State& state) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     for (auto _ : state) {
         screenfit::FitWindowToScreen();
-        screenfit::HandOnOwnScale();
+        screenfit::EndScreenLook();
     }
 }
 BENCHMARK(BM_FitWindowToScreen)->Unit(benchmark::kMicrosecond);
