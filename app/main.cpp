@@ -8,6 +8,7 @@
 #include "ProgressCommand.h"
 #include "QtTranslations.h"
 #include "QuitRequest.h"
+#include "ResidentPages.h"
 #include "ScreenProbe.h"
 #include "SingleInstance.h"
 #include "SqliteLibrary.h"
@@ -138,6 +139,10 @@ int main(int argc, char** argv) {
         GiveWayToTheWindow();
         dm = std::make_unique<TdmMain>();
         startupBoxes.OpenFinished(dm->adocLocal.Connected());
+        // Loading and starting the crypto library touched most of its code once; the pages
+        // each page of the bank needs come back on their own.
+        residentpages::DropLibraryPages("libcrypto.so");
+        residentpages::DropLibraryPages("libsqlcipher.so");
     });
     // The head and home pictures of the first show are decoded meanwhile too; they are shown only
     // once the database is open.
@@ -167,6 +172,8 @@ int main(int argc, char** argv) {
     // Style and native window too, so that showing it later only maps and paints it.
     frmMain->ensurePolished();
     frmMain->winId();
+    // The menu's face has been opened: the pages of its file read for that go back.
+    residentpages::DropFontPages();
     decoder.join();
     desktopBus.join();
     frmMain->SetStartupPictures(std::move(headPicture), std::move(homePicture));

@@ -9,6 +9,7 @@
 #include "MessageBox.h"
 #include "Panel.h"
 #include "PictureBox.h"
+#include "ResidentPages.h"
 #include "ScreenProbe.h"
 #include "Settings.h"
 #include "WindowIcon.h"
@@ -395,10 +396,15 @@ void TfrmMain::FinishStartup() {
 void TfrmMain::PrepareHiddenPages() {
     if (hiddenPagesReady_) return;
     hiddenPagesReady_ = true;
+    // A font face opened copies the tables it reads out of its file; the file's pages touched on
+    // the way go back after the pages that open faces (the question page the regular Song face,
+    // the keyboard page the desktop's face).
     PrepareQuestionPage();
+    residentpages::DropFontPages();
     PrepareMaterialPages();
     PrepareBankPage();
     PrepareKeyboardSetPage();
+    residentpages::DropFontPages();
     PrepareChapterList();
 }
 
