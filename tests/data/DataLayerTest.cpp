@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <nettle/pbkdf2.h>
 #include <sqlcipher/sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -353,3 +355,39 @@ TEST(StoredFile, IsEncryptedOnDisk) {
 }
 
 } // namespace
+
+// The derivation of the page key gives nettle's bytes: RFC 6070's vector, and a table of the edges
+// (a password longer than a block, an empty one, output ending inside a digest and past two, one
+// iteration and a few).
+TEST(BankKey, DerivationMatchesNettle) {
+    std::uint8_t out[25];
+    bankkey::Pbkdf2HmacSha1(reinterpret_cast<const std::uint8_t*>("passwordPASSWORDpassword"), 24,
+                            reinterpret_cast<const std::uint8_t*>("saltSALTsaltSALTsaltSALTsaltSALTsalt"), 36,
+                            4096, out, sizeof out);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(out), sizeof out).toHex(),
+              "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038");
+    const QByteArray longPassword(100, 'p');
+    struct Row {
+        QByteArray password, salt;
+        unsigned iterations;
+        std::size_t size;
+    } rows[] = {
+        {"password", "salt", 1, 20},
+        {"password", "salt", 2, 32},
+        {"", "salt", 3, 41},
+        {longPassword, "s", 5, 7},
+        {QByteArray(64, 'k'), "", 2, 40},
+        {QByteArray(65, 'k'), "x", 1000, 32},
+        {"Vorlenta", QByteArray(16, '\x9c'), 64, 61},
+    };
+    for (const Row& r : rows) {
+        std::vector<std::uint8_t> ours(r.size), theirs(r.size);
+        const auto* pw = reinterpret_cast<const std::uint8_t*>(r.password.constData());
+        const auto* salt = reinterpret_cast<const std::uint8_t*>(r.salt.constData());
+        bankkey::Pbkdf2HmacSha1(pw, static_cast<std::size_t>(r.password.size()), salt,
+                                static_cast<std::size_t>(r.salt.size()), r.iterations, ours.data(), r.size);
+        pbkdf2_hmac_sha1(static_cast<std::size_t>(r.password.size()), pw, r.iterations,
+                         static_cast<std::size_t>(r.salt.size()), salt, r.size, theirs.data());
+        EXPECT_EQ(ours, theirs) << r.password.size() << " " << r.iterations << " " << r.size;
+    }
+}
