@@ -376,6 +376,13 @@ QImage DrawMenuIcon(int index, int size) {
 
 namespace {
 
+constexpr int kPredrawnSide = 32;
+
+std::map<int, QImage>& Predrawn() {
+    static std::map<int, QImage> icons;
+    return icons;
+}
+
 // Draws an icon only at the sizes that are painted, when they are first painted: the start of the
 // program need not draw every icon at every device pixel ratio.
 class MenuIconEngine : public QIconEngine {
@@ -398,7 +405,15 @@ public:
         if (side <= 0) return {};
         QPixmap& cached = drawn_[{side, mode == QIcon::Disabled || mode == QIcon::Selected ? int(mode) : 0}];
         if (cached.isNull()) {
-            QImage img = DrawMenuIcon(index_, side);
+            QImage img;
+            const auto predrawn = Predrawn().find(index_);
+            if (predrawn != Predrawn().end() && side == kPredrawnSide && scale == 1.0 &&
+                mode != QIcon::Disabled && mode != QIcon::Selected) {
+                img = std::move(predrawn->second);
+                Predrawn().erase(predrawn);
+            } else {
+                img = DrawMenuIcon(index_, side);
+            }
             img.setDevicePixelRatio(scale > 0 ? scale : 1.0);
             cached = QPixmap::fromImage(img);
             if (mode == QIcon::Disabled || mode == QIcon::Selected) {
@@ -424,4 +439,10 @@ private:
 
 QIcon MenuIcon(int index) {
     return QIcon(new MenuIconEngine(index));
+}
+
+void SetPredrawnMenuIcons(std::map<int, QImage> icons) {
+    std::erase_if(icons,
+                  [](const auto& icon) { return icon.second.size() != QSize(kPredrawnSide, kPredrawnSide); });
+    Predrawn() = std::move(icons);
 }

@@ -3,6 +3,7 @@
 #include "FieldCipher.h"
 #include "LearnerDatabase.h"
 #include "LightLook.h"
+#include "MenuIcons.h"
 #include "MessageBox.h"
 #include "ProgramFolder.h"
 #include "ProgressCommand.h"
@@ -26,6 +27,7 @@
 #include <QFont>
 #include <QImage>
 #include <fontconfig/fontconfig.h>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -165,6 +167,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SetUpApplication();
     fontConfiguration.join(); // before the first text is measured
+    // The menu's icons are drawn meanwhile, so that the first paint only copies them (not before
+    // the application object: one of them carries numbers, text needs its font database).
+    std::map<int, QImage> menuIcons;
+    std::thread iconPainter([&menuIcons] {
+        GiveWayToTheWindow();
+        for (const TMenuItem& item : MenuItems())
+            menuIcons[item.icon] = DrawMenuIcon(item.icon, 32);
+    });
     // Building the window reads no table and shows no box, so it need not wait for the database;
     // it is shown only once the database is open.
     // The pages the first window does not show are built once it has been painted.
@@ -172,10 +182,10 @@ int main(int argc, char** argv) {
     // Style and native window too, so that showing it later only maps and paints it.
     frmMain->ensurePolished();
     frmMain->winId();
-    // The menu's face has been opened: the pages of its file read for that go back.
-    residentpages::DropFontPages();
     decoder.join();
     desktopBus.join();
+    iconPainter.join();
+    SetPredrawnMenuIcons(std::move(menuIcons));
     frmMain->SetStartupPictures(std::move(headPicture), std::move(homePicture));
     startupBoxes.WaitForOpen();
     screenfit::EndScreenLook();

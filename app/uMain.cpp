@@ -397,8 +397,9 @@ void TfrmMain::PrepareHiddenPages() {
     if (hiddenPagesReady_) return;
     hiddenPagesReady_ = true;
     // A font face opened copies the tables it reads out of its file; the file's pages touched on
-    // the way go back after the pages that open faces (the question page the regular Song face,
-    // the keyboard page the desktop's face).
+    // the way go back after the pages that open faces: the first window the menu's bold Song face,
+    // the question page the regular one, the keyboard page the desktop's face.
+    residentpages::DropFontPages();
     PrepareQuestionPage();
     residentpages::DropFontPages();
     PrepareMaterialPages();
