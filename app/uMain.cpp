@@ -64,6 +64,22 @@ protected:
     }
 };
 
+// The page controls' tab bars are never shown, so they measure no caption: measuring would open
+// a face before the window's first show, which the first paint then opens anyway.
+class TUnshownTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int) const override { return QSize(0, 0); }
+    QSize minimumTabSizeHint(int) const override { return QSize(0, 0); }
+};
+
+class TPageControl : public QTabWidget {
+public:
+    explicit TPageControl(QWidget* parent) : QTabWidget(parent) { setTabBar(new TUnshownTabBar(this)); }
+};
+
 QWidget* makePage(QTabWidget* pc, const char* name, const QString& caption) {
     auto* page = new QWidget(pc);
     page->setObjectName(QLatin1String(name));
@@ -289,13 +305,9 @@ void TfrmMain::BuildLayout() {
     pnlLeft->setFixedWidth(160);
     auto* left = new QVBoxLayout(pnlLeft);
     left->setContentsMargins(0, 0, 0, 0);
-    pcMenu = new QTabWidget(pnlLeft);
+    pcMenu = new TPageControl(pnlLeft);
     pcMenu->setObjectName(QStringLiteral("pcMenu"));
     pcMenu->setDocumentMode(true);
-    // The page controls' tab bars are never shown, yet Qt measures their captions as pages are
-    // added. In the menu's face, which the first window draws anyway, so that the measuring
-    // loads no face the first paint does not need.
-    pcMenu->tabBar()->setFont(MenuFont());
     left->addWidget(pcMenu);
     tsMenu1 = makePage(pcMenu, "tsMenu1", QStringLiteral("理论学习"));
     auto* menuPage = new QVBoxLayout(tsMenu1);
@@ -320,10 +332,9 @@ void TfrmMain::BuildLayout() {
     pnlMain->setBorder(6, kWorkBorder);
     auto* work = new QVBoxLayout(pnlMain);
     work->setContentsMargins(0, 0, 0, 0);
-    pcMain = new QTabWidget(pnlMain);
+    pcMain = new TPageControl(pnlMain);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     pcMain->setDocumentMode(true);
-    pcMain->tabBar()->setFont(MenuFont());
     work->addWidget(pcMain);
     body->addWidget(pnlMain, 1);
 
