@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -378,9 +379,24 @@ namespace {
 
 constexpr int kPredrawnSide = 32;
 
-std::map<int, QImage>& Predrawn() {
-    static std::map<int, QImage> icons;
-    return icons;
+struct TPredrawn {
+    std::mutex lock;
+    std::map<int, QImage> icons;
+};
+
+TPredrawn& Predrawn() {
+    static TPredrawn predrawn;
+    return predrawn;
+}
+
+QImage TakePredrawn(int index) {
+    TPredrawn& p = Predrawn();
+    const std::lock_guard<std::mutex> hold(p.lock);
+    const auto found = p.icons.find(index);
+    if (found == p.icons.end()) return {};
+    QImage icon = std::move(found->second);
+    p.icons.erase(found);
+    return icon;
 }
 
 // Draws an icon only at the sizes that are painted, when they are first painted: the start of the
@@ -406,14 +422,9 @@ public:
         QPixmap& cached = drawn_[{side, mode == QIcon::Disabled || mode == QIcon::Selected ? int(mode) : 0}];
         if (cached.isNull()) {
             QImage img;
-            const auto predrawn = Predrawn().find(index_);
-            if (predrawn != Predrawn().end() && side == kPredrawnSide && scale == 1.0 &&
-                mode != QIcon::Disabled && mode != QIcon::Selected) {
-                img = std::move(predrawn->second);
-                Predrawn().erase(predrawn);
-            } else {
-                img = DrawMenuIcon(index_, side);
-            }
+            if (side == kPredrawnSide && scale == 1.0 && mode != QIcon::Disabled && mode != QIcon::Selected)
+                img = TakePredrawn(index_);
+            if (img.isNull()) img = DrawMenuIcon(index_, side);
             img.setDevicePixelRatio(scale > 0 ? scale : 1.0);
             cached = QPixmap::fromImage(img);
             if (mode == QIcon::Disabled || mode == QIcon::Selected) {
@@ -441,8 +452,9 @@ QIcon MenuIcon(int index) {
     return QIcon(new MenuIconEngine(index));
 }
 
-void SetPredrawnMenuIcons(std::map<int, QImage> icons) {
-    std::erase_if(icons,
-                  [](const auto& icon) { return icon.second.size() != QSize(kPredrawnSide, kPredrawnSide); });
-    Predrawn() = std::move(icons);
+void OfferPredrawnMenuIcon(int index, QImage icon) {
+    if (icon.size() != QSize(kPredrawnSide, kPredrawnSide)) return;
+    TPredrawn& p = Predrawn();
+    const std::lock_guard<std::mutex> hold(p.lock);
+    p.icons[index] = std::move(icon);
 }

@@ -5,13 +5,12 @@
 // 26 exam history.
 #include <QIcon>
 #include <QImage>
-#include <map>
 
 QIcon MenuIcon(int index);
 // One icon drawn at `size` pixels (transparent background); an unknown index gives a blank image.
 QImage DrawMenuIcon(int index, int size);
 
-// Icons drawn beforehand by index at 32 pixels (DrawMenuIcon, which another thread may run once the
-// application object exists): the menu's first paint at a device pixel ratio of 1 takes them in
-// place of drawing its own. Set and used on the window's thread.
-void SetPredrawnMenuIcons(std::map<int, QImage> icons);
+// An icon drawn beforehand at 32 pixels (DrawMenuIcon, which another thread may run once the
+// application object exists), offered from any thread: a menu icon's first paint at 32 pixels and a
+// device pixel ratio of 1 takes it in place of drawing its own, if it has come by then.
+void OfferPredrawnMenuIcon(int index, QImage icon);

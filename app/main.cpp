@@ -27,7 +27,6 @@
 #include <QFont>
 #include <QImage>
 #include <fontconfig/fontconfig.h>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -167,13 +166,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     SetUpApplication();
     fontConfiguration.join(); // before the first text is measured
-    // The menu's icons are drawn meanwhile, so that the first paint only copies them (not before
-    // the application object: one of them carries numbers, text needs its font database).
-    std::map<int, QImage> menuIcons;
-    std::thread iconPainter([&menuIcons] {
+    // The menu's icons are drawn meanwhile, so that the first paint only copies those that have
+    // come (not before the application object: one of them carries numbers, and text needs its
+    // font database). Nothing waits for the thread but the end of main.
+    std::jthread iconPainter([] {
         GiveWayToTheWindow();
         for (const TMenuItem& item : MenuItems())
-            menuIcons[item.icon] = DrawMenuIcon(item.icon, 32);
+            OfferPredrawnMenuIcon(item.icon, DrawMenuIcon(item.icon, 32));
     });
     // Building the window reads no table and shows no box, so it need not wait for the database;
     // it is shown only once the database is open.
@@ -184,8 +183,6 @@ int main(int argc, char** argv) {
     frmMain->winId();
     decoder.join();
     desktopBus.join();
-    iconPainter.join();
-    SetPredrawnMenuIcons(std::move(menuIcons));
     frmMain->SetStartupPictures(std::move(headPicture), std::move(homePicture));
     startupBoxes.WaitForOpen();
     screenfit::EndScreenLook();
