@@ -6,8 +6,10 @@
 // home page with its pictures), the CPU time of the process at that frame, and its peak memory
 // once settled; and the ratios of Karvello to the bare window.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_startup_pixels [runs]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_startup_pixels [runs [folder]]
 //   taskset -c 0,1 xvfb-run -a ... build/bench/bench_startup_pixels                 (two cores)
+// With a folder (another build's bin/), its Karvello runs in the same turns as a third program,
+// with the same bank and settings: before-and-after figures under the same load.
 #include "Deployment.h"
 #include "TestBank.h"
 
@@ -169,6 +171,7 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 11;
+    const QString other = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
         std::fprintf(stderr, "bench_startup_pixels: no X display\n");
@@ -191,6 +194,18 @@ int main(int argc, char** argv) {
         testbank::MakeStartableBank(
             bin + QStringLiteral("DriveDB.mdb"),
             ReadDeploymentSettings(bin + QStringLiteral("Deployment.ini")).databasePassword);
+    // The other build's folder: its own program and libraries, this folder's bank and settings.
+    const QString otherBin = dir.filePath(QStringLiteral("other/"));
+    if (!other.isEmpty()) {
+        QDir().mkpath(otherBin);
+        const QDir o(other);
+        for (const QString& n : o.entryList(QDir::Files)) {
+            const bool data = n.endsWith(QLatin1String(".mdb")) || n.endsWith(QLatin1String(".ini"));
+            const QString from = data && QFile::exists(bin + n) ? bin + n : o.filePath(n);
+            QFile::copy(from, otherBin + n);
+            QFile::setPermissions(otherBin + n, QFile::permissions(from));
+        }
+    }
     std::vector<QByteArray> envText;
     for (char** e = environ; *e; ++e) {
         const QByteArray v(*e);
@@ -207,17 +222,19 @@ int main(int argc, char** argv) {
         env.push_back(v.data());
     env.push_back(nullptr);
 
-    const QByteArray programs[2] = {QByteArray(KV_BARE_PROGRAM),
-                                    QFile::encodeName(bin + QStringLiteral("Karvello"))};
-    const char* names[2] = {"bare window", "Karvello"};
-    for (const QByteArray& p : programs)
-        RunOnce(d, p, env.data()); // the file cache warmed
-    std::vector<TRun> results[2];
+    const QByteArray programs[3] = {QByteArray(KV_BARE_PROGRAM),
+                                    QFile::encodeName(bin + QStringLiteral("Karvello")),
+                                    QFile::encodeName(otherBin + QStringLiteral("Karvello"))};
+    const char* names[3] = {"bare window", "Karvello", "other"};
+    const int count = other.isEmpty() ? 2 : 3;
+    for (int k = 0; k < count; ++k)
+        RunOnce(d, programs[k], env.data()); // the file cache warmed
+    std::vector<TRun> results[3];
     for (int i = 0; i < runs; ++i)
-        for (int k = 0; k < 2; ++k)
+        for (int k = 0; k < count; ++k)
             results[k].push_back(RunOnce(d, programs[k], env.data()));
-    double med[2][5];
-    for (int k = 0; k < 2; ++k) {
+    double med[3][5];
+    for (int k = 0; k < count; ++k) {
         std::vector<double> m, f, fin, cpu, peak;
         for (const TRun& r : results[k]) {
             m.push_back(r.mapped);
@@ -233,13 +250,20 @@ int main(int argc, char** argv) {
     CPU_ZERO(&cores);
     sched_getaffinity(0, sizeof cores, &cores);
     std::printf("%d alternating runs, medians; %d cores\n", runs, CPU_COUNT(&cores));
-    std::printf("%-34s %12s %12s %8s\n", "measure", names[1], names[0], "ratio");
+    if (count == 3)
+        std::printf("%-34s %12s %12s %8s %12s %8s\n", "measure", names[1], names[0], "ratio", names[2],
+                    "ratio");
+    else
+        std::printf("%-34s %12s %12s %8s\n", "measure", names[1], names[0], "ratio");
     const char* rows[5] = {"exec -> window mapped (ms)", "exec -> first frame (ms)",
                            "exec -> final picture (ms)", "CPU at the final picture (ms)",
                            "peak RSS once settled (MiB)"};
-    for (int i = 0; i < 5; ++i)
-        std::printf("%-34s %12.1f %12.1f %8.2f\n", rows[i], med[1][i], med[0][i],
+    for (int i = 0; i < 5; ++i) {
+        std::printf("%-34s %12.1f %12.1f %8.2f", rows[i], med[1][i], med[0][i],
                     med[0][i] > 0 ? med[1][i] / med[0][i] : 0.0);
+        if (count == 3) std::printf(" %12.1f %8.2f", med[2][i], med[0][i] > 0 ? med[2][i] / med[0][i] : 0.0);
+        std::printf("\n");
+    }
     XCloseDisplay(d);
     return 0;
 }
