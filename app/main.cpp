@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <fontconfig/fontconfig.h>
 #include <memory>
@@ -214,6 +215,9 @@ int main(int argc, char** argv) {
     frmMain->ListenForQuitRequests(QuitRequestSocketPath(QStringLiteral("Vorlenta2013标准版")));
     InstallStartupProbe(frmMain.get());
     frmMain->show();
+    // The show returns once the display server has the window to map (a round trip); the menu's
+    // face is opened while it maps it, rather than in the first paint that follows.
+    QFontMetrics(frmMain->MenuButtons().front()->font()).height();
     const int rc = app.exec();
     frmMain.reset();
     opener.join();
