@@ -12,7 +12,12 @@
 // forecast (预测通过率) against the real pass frequency of fresh papers, by deciles, with the Brier score.
 //
 //   bench_memory_sim [--seed N] [--learners N] [--subject 1|3] [--cartype C] [--area A] [--bank DIR]
+//                    [--miss-keeps F] [--savings F] [--fading exponential|hyperbolic] [--by-answer]
 //
+// --miss-keeps (default 0.5), --savings (0.5) and --fading change the ground truth: the share of its
+// half-life a question keeps after a miss, how much faster each earlier exposure makes learning it
+// again, and the shape of fading; --by-answer adds the forecast's chance of a
+// right answer against the real one by the last answer and the days since it.
 // Deterministic by seed. The bank is read from DIR (default: the program folder beside this command).
 #include "BankSql.h"
 #include "Deployment.h"
@@ -65,16 +70,26 @@ struct TLearnerTruth {
     int sessionMin, sessionMax;
 };
 
+// Variants of the ground truth, to see that what the model does right is not fitted to one world:
+// how much of its half-life a question keeps after a miss (the right answer then shown), and the
+// shape of fading (exponential, or hyperbolic: fast at first, slow later).
+struct TWorld {
+    double missKeeps = 0.5;
+    double savings = 0.5; // per earlier exposure: how much faster a missed question is learned again
+    bool hyperbolic = false;
+};
+
 // One learner's real memory of every question.
 class TRealMemory {
 public:
-    TRealMemory(const std::vector<TQuestionTruth>& q, const TLearnerTruth& l)
-        : q_(q), l_(l), learned_(q.size(), false), exposures_(q.size(), 0), halfLife_(q.size(), 0),
+    TRealMemory(const std::vector<TQuestionTruth>& q, const TLearnerTruth& l, const TWorld& w)
+        : q_(q), l_(l), w_(w), learned_(q.size(), false), exposures_(q.size(), 0), halfLife_(q.size(), 0),
           last_(q.size(), 0) {}
 
     double KnowChance(std::size_t i, double t) const {
         if (!learned_[i]) return q_[i].prior;
-        return std::exp2(-l_.forgetting * std::max(0.0, t - last_[i]) / kDay / halfLife_[i]);
+        const double x = l_.forgetting * std::max(0.0, t - last_[i]) / kDay / halfLife_[i];
+        return w_.hyperbolic ? 1 / (1 + x) : std::exp2(-x);
     }
     double RightChance(std::size_t i, double t) const {
         const double k = KnowChance(i, t);
@@ -93,7 +108,7 @@ public:
         } else {
             // Relearning is faster each time (savings): a miss halves the half-life, never below
             // what this many exposures give.
-            halfLife_[i] = std::max(fresh * (1 + 0.5 * exposures_[i]), halfLife_[i] * 0.5);
+            halfLife_[i] = std::max(fresh * (1 + w_.savings * exposures_[i]), halfLife_[i] * w_.missKeeps);
         }
         learned_[i] = true;
         last_[i] = t;
@@ -104,6 +119,7 @@ public:
 private:
     const std::vector<TQuestionTruth>& q_;
     TLearnerTruth l_;
+    TWorld w_;
     std::vector<bool> learned_;
     std::vector<int> exposures_;
     std::vector<double> halfLife_, last_;
@@ -137,6 +153,35 @@ struct TSimulation {
     long brierPapers = 0;
     double regimeBrier[3] = {};
     long regimePapers[3] = {};
+    TSimulation(const TPaperLayout& l, const std::vector<int>& bank, const std::vector<TQuestionTruth>& t,
+                const TWorld& w, bool diagnose)
+        : layout(l), practiceBank(bank), truth(t), world(w), byAnswer(diagnose) {}
+    TWorld world;
+    // With --by-answer: the forecast's chance of a right answer against the real one, per question
+    // seen, by regime, by the last answer's outcome (right, wrong) and the days since it.
+    bool byAnswer = false;
+    static constexpr int kAgeBands = 7; // days: <1, 1-2, 2-4, 4-8, 8-16, 16-32, more
+    struct TAgeCell {
+        double foreseen = 0, real = 0;
+        long n = 0;
+        double points = 0; // forecast - real, in points of an average paper, summed over checkpoints
+    };
+    long checkpoints[3] = {};
+    double unseenPoints[3] = {};
+    TAgeCell ages[3][3][kAgeBands] = {};
+    // Per regime and decile of the forecast: the pass chance from the forecast's chances taken as
+    // exact (no error integrated), and from the real chances; the expected score, forecast and real.
+    struct TSplit {
+        double point = 0, real = 0, score = 0, realScore = 0;
+        long n = 0;
+    };
+    TSplit splits[3][10] = {};
+    static int AgeBand(double days) {
+        int b = 0;
+        for (double edge = 1; b < kAgeBands - 1 && days >= edge; edge *= 2)
+            ++b;
+        return b;
+    }
     static constexpr int kPapersPerCheckpoint = 10;
     static constexpr int kMaxSessions = 400;
     static constexpr int kSessionsAfterPass = 10;
@@ -165,8 +210,9 @@ struct TSimulation {
 
     TOutcome Run(TRegime regime, const TLearnerTruth& lt, std::uint64_t seed) {
         TRandom rnd(seed);
-        TRealMemory real(truth, lt);
+        TRealMemory real(truth, lt, world);
         std::vector<TMemoryState> model(layout.questions.size());
+        std::vector<bool> lastWrong(layout.questions.size(), false);
         std::vector<TRecallRecord> log; // the program's MemoryLog, as bounded
         log.reserve(kMemoryLogKept + 1);
         TOutcome out;
@@ -179,6 +225,41 @@ struct TSimulation {
                 t += kDay * (lt.minGap + rnd.Below(lt.maxGap - lt.minGap + 1)) + rnd.Uniform() * 3600;
             const qint64 now = static_cast<qint64>(t);
             const TPassForecast f = ForecastPass(layout, model, log, now, false);
+            if (f.enough && byAnswer) {
+                const TLearnerCalibration c = Calibrate(layout, model, log);
+                std::vector<double> fc(model.size()), rc(model.size());
+                for (std::size_t i = 0; i < model.size(); ++i) {
+                    rc[i] = real.RightChance(i, t);
+                    fc[i] = model[i].Seen() ? RightChance(model[i], layout.questions[i].format, now, c)
+                                            : c.firstRight[layout.questions[i].format];
+                }
+                TSplit& sp =
+                    splits[static_cast<int>(regime)][std::min(9, static_cast<int>(f.passChance * 10))];
+                sp.point += PassChanceOfSlots(DrawStrata(layout, fc), layout.points);
+                sp.real += PassChanceOfSlots(DrawStrata(layout, rc), layout.points);
+                for (double x : DrawStrata(layout, fc))
+                    sp.score += x * layout.points;
+                for (double x : DrawStrata(layout, rc))
+                    sp.realScore += x * layout.points;
+                ++sp.n;
+                // Questions by the last answer: at the checkpoints of the middle deciles only, where
+                // the pass chance turns on a point or two.
+                const bool middle = f.passChance >= 0.2 && f.passChance < 0.9;
+                checkpoints[static_cast<int>(regime)] += middle;
+                for (std::size_t i = 0; i < model.size() && middle; ++i) {
+                    if (!model[i].Seen()) {
+                        unseenPoints[static_cast<int>(regime)] += layout.weight[i] * (fc[i] - rc[i]);
+                        continue;
+                    }
+                    TAgeCell& cell =
+                        ages[static_cast<int>(regime)][lastWrong[i] ? (model[i].reviews == 1 ? 2 : 1) : 0]
+                            [AgeBand((now - model[i].lastReview) / kDay)];
+                    cell.foreseen += RightChance(model[i], layout.questions[i].format, now, c);
+                    cell.real += real.RightChance(i, t);
+                    cell.points += layout.weight[i] * (fc[i] - rc[i]);
+                    ++cell.n;
+                }
+            }
             if (f.enough) {
                 const int d = std::min(9, static_cast<int>(f.passChance * 10));
                 TBin& b = bins[d];
@@ -206,6 +287,7 @@ struct TSimulation {
             auto answer = [&](int q) {
                 const auto i = static_cast<std::size_t>(q);
                 const bool right = real.Answer(i, t, rnd);
+                lastWrong[i] = !right;
                 if (const auto r = RecallRecordOf(model[i], right, static_cast<qint64>(t), truth[i].guess)) {
                     if (log.size() == kMemoryLogKept) log.erase(log.begin());
                     log.push_back(*r);
@@ -249,7 +331,9 @@ double median(std::vector<long> v) {
 
 int usage() {
     std::fprintf(stderr, "usage: bench_memory_sim [--seed N] [--learners N] [--subject 1|3] [--cartype C] "
-                         "[--area A] [--bank DIR]\n");
+                         "[--area A] [--bank DIR]\n"
+                         "                        [--miss-keeps F] [--savings F] [--fading "
+                         "exponential|hyperbolic] [--by-answer]\n");
     return 2;
 }
 
@@ -261,8 +345,14 @@ int main(int argc, char** argv) {
     int learners = 200;
     TBankScope bank{1, 1, 1};
     QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    TWorld variant;
+    bool byAnswer = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == u"--by-answer") {
+            byAnswer = true;
+            continue;
+        }
         if (i + 1 >= args.size()) return usage();
         bool ok = true;
         const QString& v = args[i + 1];
@@ -278,6 +368,12 @@ int main(int argc, char** argv) {
             bank.area = v.toInt(&ok);
         else if (args[i] == u"--bank")
             folder = v;
+        else if (args[i] == u"--miss-keeps")
+            variant.missKeeps = v.toDouble(&ok);
+        else if (args[i] == u"--savings")
+            variant.savings = v.toDouble(&ok);
+        else if (args[i] == u"--fading")
+            variant.hyperbolic = v == u"hyperbolic", ok = variant.hyperbolic || v == u"exponential";
         else
             return usage();
         if (!ok || learners < 1) return usage();
@@ -323,7 +419,7 @@ int main(int argc, char** argv) {
                 bank.subject, bank.carType, bank.area, layout.questions.size(), practiceBank.size(),
                 layout.PickCount(), layout.points, static_cast<unsigned long long>(seed), learners);
 
-    TSimulation sim{layout, practiceBank, truth, {}, 0, 0};
+    TSimulation sim(layout, practiceBank, truth, variant, byAnswer);
     const TRegime regimes[] = {TRegime::Sequential, TRegime::Random, TRegime::Smart};
     std::vector<long> needed[3];
     int stuck[3] = {};
@@ -387,6 +483,42 @@ int main(int argc, char** argv) {
             std::printf(" %+6.1f", off);
         }
         std::printf("   %.4f\n", sim.regimePapers[r] ? sim.regimeBrier[r] / sim.regimePapers[r] : 0.0);
+    }
+    if (byAnswer) {
+        std::printf(
+            "\nforecast / real chance of a right answer per question seen, by the last answer and "
+            "the days since it (<1, 1-2, 2-4, 4-8, 8-16, 16-32, more)\n"
+            "at the checkpoints forecast 20-90 %%; then forecast - real in points of an average paper:\n");
+        for (int r = 0; r < 3; ++r)
+            for (int wrong = 0; wrong < 3; ++wrong) {
+                std::printf("  %-24s %-6s", RegimeName(regimes[r]),
+                            wrong == 0   ? "right"
+                            : wrong == 1 ? "wrong"
+                                         : "first wrong");
+                for (const auto& cell : sim.ages[r][wrong])
+                    if (cell.n < 1000)
+                        std::printf("                -");
+                    else
+                        std::printf("  %.2f/%.2f%+5.2f", cell.foreseen / cell.n, cell.real / cell.n,
+                                    cell.points / std::max(1L, sim.checkpoints[r]));
+                std::printf("\n");
+            }
+        for (int r = 0; r < 3; ++r)
+            std::printf("  %-24s never answered: %+5.2f points a paper\n", RegimeName(regimes[r]),
+                        sim.unseenPoints[r] / std::max(1L, sim.checkpoints[r]));
+        std::printf(
+            "per decile of the forecast: pass chance from its chances as exact / from the real chances; "
+            "expected score forecast - real:\n");
+        for (int r = 0; r < 3; ++r) {
+            std::printf("  %-24s", RegimeName(regimes[r]));
+            for (const auto& sp : sim.splits[r])
+                if (sp.n < 100)
+                    std::printf("               -");
+                else
+                    std::printf("  %3.0f/%3.0f %+4.1f", 100 * sp.point / sp.n, 100 * sp.real / sp.n,
+                                (sp.score - sp.realScore) / sp.n);
+            std::printf("\n");
+        }
     }
     const bool ok = seqMedian > 0 && smartMedian <= 0.7 * seqMedian && worst <= 5 && worstOfRegimes <= 5;
     std::printf("\ntargets (smart at least 30 %% fewer answers, every decile within 5 points, pooled and per "
