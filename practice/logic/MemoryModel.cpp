@@ -30,6 +30,17 @@ constexpr double kDifficultyDownKnown = 0.5;
 constexpr double kDifficultyUpNotKnown = 1.2;
 constexpr double kDifficultyReversion = 0.05;
 
+// A review within the same sitting finds recall near 1, where growth on recall gives nothing; what it
+// adds is short-term: S' = S e^a S^-b, the more the shorter S, nothing once S reaches e^(a/b) days
+// (about 2.7: beyond a day or two, seeing the answer again at once adds nothing lasting).
+constexpr double kSameDayA = 0.5;
+constexpr double kSameDayB = 0.5;
+
+double relearnedSameDay(double stability) {
+    stability = std::max(stability, kMinStability);
+    return std::max(stability, stability * std::exp(kSameDayA) * std::pow(stability, -kSameDayB));
+}
+
 double elapsedDays(const TMemoryState& s, qint64 now) {
     return std::max<qint64>(0, now - s.lastReview) / kDay;
 }
@@ -73,9 +84,11 @@ TMemoryState NextMemoryState(TMemoryState s, bool known, qint64 now, double gues
     const double grown =
         s.stability * (1 + std::exp(kGrowthA) * (11 - s.difficulty) * std::pow(s.stability, -kGrowthB) *
                                (std::exp(kGrowthC * (1 - r)) - 1));
-    const double lapsed =
-        std::min(s.stability, kLapseF * std::pow(s.difficulty, -kLapseG) *
-                                  (std::pow(s.stability + 1, kLapseH) - 1) * std::exp(kLapseK * (1 - r)));
+    // A miss is always followed by the right answer shown: the learner relearns the question in the
+    // same sitting, so the post-lapse stability takes that same-day step as well.
+    const double lapsed = std::min(s.stability, relearnedSameDay(kLapseF * std::pow(s.difficulty, -kLapseG) *
+                                                                 (std::pow(s.stability + 1, kLapseH) - 1) *
+                                                                 std::exp(kLapseK * (1 - r))));
     s.stability = w * grown + (1 - w) * lapsed;
     s.difficulty += -w * kDifficultyDownKnown + (1 - w) * kDifficultyUpNotKnown;
     if (known)

@@ -57,6 +57,11 @@ TEST(Memory, StabilityGrowsOnRecallMoreAfterLongerGapsAndFallsOnALapse) {
         EXPECT_LT(c.earlier.stability, c.later.stability) << c.name;
 
     const TMemoryState lapsed = answered({{0, true}, {3, true}, {20, false}});
+    // The answer is shown after every miss: a question once known is relearned at once and outlasts
+    // one missed at first sight, yet a miss never leaves it more stable than before.
+    EXPECT_GT(lapsed.stability, answered({{0, false}}).stability);
+    EXPECT_LT(lapsed.stability, answered({{0, true}, {3, true}}).stability);
+    EXPECT_LE(answered({{0, false}, {2, false}}).stability, answered({{0, false}}).stability);
     EXPECT_EQ(lapsed.lapses, 1);
     EXPECT_EQ(lapsed.reviews, 3);
     EXPECT_EQ(lapsed.laterReviews, 2);
@@ -64,8 +69,11 @@ TEST(Memory, StabilityGrowsOnRecallMoreAfterLongerGapsAndFallsOnALapse) {
     EXPECT_GT(lapsed.foreseenSum, 0);
 
     TMemoryState hard;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 30; ++i) {
+        const double before = hard.Seen() ? hard.stability : 1e9;
         hard = NextMemoryState(hard, false, kStart + i * kDay, 0.5);
+        EXPECT_LE(hard.stability, before) << "miss " << i;
+    }
     EXPECT_LE(hard.difficulty, 10);
     EXPECT_GT(hard.stability, 0);
     TMemoryState easy;
