@@ -94,6 +94,25 @@ struct Screen {
     bool asAlways;     // centred in the area, as it always was
 };
 
+// The shown main window: its frame extents (left, right, top, bottom) and what xwininfo says of it.
+struct Shown {
+    QList<int> frame;
+    QString info;
+};
+
+void WaitForTheWindow(ProgramCopy& prog, Shown& shown, std::unique_ptr<QProcess>& p) {
+    p = prog.start(QStringLiteral("report"), QStringLiteral("yes"), QStringLiteral("xcb"));
+    QString out;
+    ASSERT_TRUE(WaitShown(*p, out)) << out.toStdString();
+    const QString id = MainWindow(p->processId());
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_TRUE(WaitUntil([&] {
+        shown.frame = Cardinals({QStringLiteral("-id"), id}, "_NET_FRAME_EXTENTS");
+        return shown.frame.size() == 4;
+    }));
+    shown.info = Output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+}
+
 } // namespace
 
 TEST(ScreenFitWindow, TheWindowAndItsTitleBarAreOnScreen) {
@@ -117,17 +136,11 @@ TEST(ScreenFitWindow, TheWindowAndItsTitleBarAreOnScreen) {
         const QString why = desktop.Start(s.size, s.panel);
         ASSERT_TRUE(why.isEmpty()) << why.toStdString();
         prog.setEnv(QStringLiteral("QT_SCALE_FACTOR"), s.scale ? QLatin1String(s.scale) : QString());
-        auto p = prog.start(QStringLiteral("report"), QStringLiteral("yes"), QStringLiteral("xcb"));
-        QString out;
-        ASSERT_TRUE(WaitShown(*p, out)) << out.toStdString();
-        const QString id = MainWindow(p->processId());
-        ASSERT_FALSE(id.isEmpty());
-        QList<int> frame;
-        ASSERT_TRUE(WaitUntil([&] {
-            frame = Cardinals({QStringLiteral("-id"), id}, "_NET_FRAME_EXTENTS");
-            return frame.size() == 4;
-        }));
-        const QString info = Output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        Shown shown;
+        std::unique_ptr<QProcess> p;
+        ASSERT_NO_FATAL_FAILURE(WaitForTheWindow(prog, shown, p));
+        const QList<int>& frame = shown.frame;
+        const QString& info = shown.info;
         auto field = [&info](const char* name) {
             const QRegularExpression re(QLatin1String(name) + QStringLiteral(":\\s+(-?\\d+)"));
             return re.match(info).captured(1).toInt();
@@ -163,17 +176,11 @@ TEST(ScreenFitWindow, TooSmallAtFullSizeKeepsTheTitleBarOnScreen) {
         Desktop desktop;
         const QString why = desktop.Start("1366x768x24", 32);
         ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-        auto p = prog.start(QStringLiteral("report"), QStringLiteral("yes"), QStringLiteral("xcb"));
-        QString out;
-        ASSERT_TRUE(WaitShown(*p, out)) << out.toStdString();
-        const QString id = MainWindow(p->processId());
-        ASSERT_FALSE(id.isEmpty());
-        QList<int> frame;
-        ASSERT_TRUE(WaitUntil([&] {
-            frame = Cardinals({QStringLiteral("-id"), id}, "_NET_FRAME_EXTENTS");
-            return frame.size() == 4;
-        }));
-        const QString info = Output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        Shown shown;
+        std::unique_ptr<QProcess> p;
+        ASSERT_NO_FATAL_FAILURE(WaitForTheWindow(prog, shown, p));
+        const QList<int>& frame = shown.frame;
+        const QString& info = shown.info;
         // Unscaled (Qt draws widgets at no less than one pixel per pixel), its frame at the top.
         EXPECT_TRUE(info.contains(QStringLiteral("Width: 1014")) &&
                     info.contains(QStringLiteral("Height: 732")))
