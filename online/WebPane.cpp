@@ -44,6 +44,9 @@ QString BodyStyleScript() {
     body.style.margin = "0";
     body.style.padding = "0";
     body.style.overflow = "hidden";
+    // A page shown again (the home button) keeps the offset it was scrolled to while its margin
+    // was still there; with the scroll bars gone the learner could not scroll it back.
+    window.scrollTo(0, 0);
     return true;
 })())");
 }

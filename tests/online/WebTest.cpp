@@ -388,3 +388,20 @@ TEST(WebHelper, RefusesToRunForAnyoneButItsParent) {
 }
 
 } // namespace
+
+TEST_F(WebPanes, APageShownAgainStartsAtItsTopLeft) {
+    // The home button shows the home page again: it must not keep an offset it was scrolled to, for
+    // without scroll bars the learner cannot scroll it back.
+    StandInServer server({}, WebRoot());
+    ASSERT_TRUE(server.ok());
+    Pane p;
+    const QString url = server.bannerBase() + QStringLiteral("mini/1/");
+    p.pane->Show(true, url);
+    QTRY_VERIFY_WITH_TIMEOUT(p.completed == 1, 30000);
+    const QString offset = QStringLiteral("window.scrollX + ',' + window.scrollY");
+    eval(p.pane->View(), QStringLiteral("window.scrollTo(25, 25)"));
+    QTRY_COMPARE(eval(p.pane->View(), offset).toString(), QStringLiteral("25,25"));
+    p.pane->Show(true, url);
+    QTRY_VERIFY_WITH_TIMEOUT(p.completed == 2, 30000);
+    QTRY_COMPARE(eval(p.pane->View(), offset).toString(), QStringLiteral("0,0"));
+}
