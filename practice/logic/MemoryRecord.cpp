@@ -2,6 +2,7 @@
 
 #include "LearnerRecord.h"
 
+#include "BankSql.h"
 #include "LocalDatabase.h"
 #include "PracticeSql.h"
 
@@ -116,21 +117,29 @@ void WriteMemoryAnswer(TLocalConnection& conn, int subID, bool known, qint64 now
 TPaperLayout ReadPaperLayout(TLocalConnection& conn, const TBankScope& bank) {
     std::vector<TLayoutQuestion> questions;
     std::unordered_set<int> have;
-    auto read = [&](const QString& sql) {
+    auto read = [&](const QString& sql, bool sort) {
         TLocalQuery q;
         q.SQL = sql;
         q.Open(conn);
-        const int id = q.FieldIndex(QStringLiteral("SubID"));
-        const int chapter = q.FieldIndex(QStringLiteral("ChapterID"));
-        const int format = q.FieldIndex(QStringLiteral("SubFormatID"));
-        for (; !q.Eof(); q.Next()) {
-            const TLayoutQuestion lq{q.FieldAt(id).AsInteger(), q.FieldAt(chapter).AsInteger(),
-                                     q.FieldAt(format).AsInteger()};
+        std::vector<TLayoutQuestion> rows;
+        rows.reserve(static_cast<std::size_t>(q.RecordCount()));
+        for (; !q.Eof(); q.Next())
+            rows.push_back({q.FieldAt(0).AsInteger(), q.FieldAt(1).AsInteger(), q.FieldAt(2).AsInteger()});
+        if (sort)
+            std::sort(rows.begin(), rows.end(), [](const TLayoutQuestion& a, const TLayoutQuestion& b) {
+                return a.chapterID != b.chapterID ? a.chapterID < b.chapterID : a.subID < b.subID;
+            });
+        for (const TLayoutQuestion& lq : rows)
             if (have.insert(lq.subID).second) questions.push_back(lq);
-        }
     };
-    read(QStringLiteral("select SubID, ChapterID, SubFormatID from (") +
-         PracticeSetSql(bank, QStringLiteral(" "), 1) + u')');
+    // The bank's chapters first, then their questions: asked for in chapter order, the planner
+    // walks the questions of every bank in the file instead, and a big file holds many. The order
+    // is made here.
+    read(QStringLiteral("select s.SubID, s.ChapterID, s.SubFormatID from ExamInfo e cross join Chapter c on "
+                        "c.ChapterID=e.ChapterID cross join Sub s on s.ChapterID=c.ChapterID where "
+                        "s.IsSurplus=0 and ") +
+             BankFilter(QStringLiteral("e"), bank),
+         true);
     const std::vector<TExamPaperExtra> extras = ExamPaperExtras(bank);
     if (!extras.empty()) {
         QStringList chapters;
@@ -138,7 +147,8 @@ TPaperLayout ReadPaperLayout(TLocalConnection& conn, const TBankScope& bank) {
             chapters << n(x.ChapterID);
         read(QStringLiteral(
                  "select SubID, ChapterID, SubFormatID from Sub where IsSurplus=0 and ChapterID in (") +
-             chapters.join(u',') + QStringLiteral(") order by ChapterID, SubID"));
+                 chapters.join(u',') + QStringLiteral(") order by ChapterID, SubID"),
+             false);
     }
     TLocalQuery c;
     c.SQL = ExamCompositionSql(bank);
